@@ -41,6 +41,35 @@ constexpr int ContattiChars = 60;
 constexpr int MinWords = 100;
 constexpr int MaxWords = 250;
 
+// Where a mother is sent when a warning sign appears.
+const QRegularExpression WhereToGo(QStringLiteral("pronto soccorso|\\b112\\b"),
+                                   QRegularExpression::CaseInsensitiveOption);
+// The line that closes every examination period and every weekly text that
+// names a warning sign: the advice is general, her own plan is agreed with
+// the people who follow her.
+const QString PeriodClosing = QStringLiteral("Indicazioni generali:");
+const QString TextClosing = QStringLiteral("Informazioni generali:");
+
+// The warning signs the weekly texts must name, each with the weeks in which
+// at least one text names it.
+struct WarningSign
+{
+    const char *name;
+    const char *pattern;
+    int firstWeek;
+    int lastWeek;
+};
+
+const WarningSign WarningSigns[] = {
+    {"bleeding", "perdit[ae] di sangue|perdi (?:liquido o )?sangue|perdita abbondante", 3, 13},
+    {"strong pain", "dolore forte|forte dolore", 3, 13},
+    {"headache or disturbed sight", "mal di testa forte|forte mal di testa|disturbi della vista", 20, 40},
+    {"fever", "febbre", FirstWeek, LastWeek},
+    {"breathlessness or chest pain", "fiato corto improvviso|dolore al petto", FirstWeek, LastWeek},
+    {"waters breaking", "rompono le acque|perdi liquido|perdita di liquido", 22, 40},
+    {"fewer movements", "si muove meno|movimenti del bambino ridotti|se diminuiscono", 28, 40},
+};
+
 QString contentPath(const char *name)
 {
     return QStringLiteral(NIDORA_CONTENT_DIR "/") + QLatin1String(name);
@@ -116,6 +145,11 @@ private slots:
     void progressiWordCount_data();
     void progressiWordCount();
     void progressiFirstWeekSaysTheAdviceIsGeneral();
+    void progressiWarningSignSaysWhereToGo_data();
+    void progressiWarningSignSaysWhereToGo();
+    void progressiTextWithAWarningEndsSayingItIsGeneral();
+    void progressiNoBirthAfterTermIsCalledNormal();
+    void progressiNameTheAntiViolenceNumber();
 
     void esamiRecordLayout();
     void esamiBoundsInsideTheBar();
@@ -125,15 +159,23 @@ private slots:
     void esamiTextsFit_data();
     void esamiTextsFit();
     void esamiLastWeekTellsWhatFollowsTheDueDate();
+    void esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor_data();
+    void esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor();
+
+    void noTextNamesABodyOrAnAddress_data();
+    void noTextNamesABodyOrAnAddress();
 
     void settingsRecordLayout();
     void settingsTextsFit_data();
     void settingsTextsFit();
-    void settingsCardListsTheEmergencyNumber();
+    void settingsCardListsTheEmergencyNumbers_data();
+    void settingsCardListsTheEmergencyNumbers();
 
 private:
     // Weeks covered by each examination period, in stored order.
     QList<QPair<int, int>> periods() const;
+    // The weekly texts in stored order.
+    QList<QPair<int, QString>> texts() const;
 
     QJsonArray m_esami;
     QJsonArray m_progressi;
@@ -166,6 +208,17 @@ QList<QPair<int, int>> TestContent::periods() const
         const QJsonObject record = value.toObject();
         result.append({record.value(QStringLiteral("weekstart")).toInt(),
                        record.value(QStringLiteral("weekend")).toInt()});
+    }
+    return result;
+}
+
+QList<QPair<int, QString>> TestContent::texts() const
+{
+    QList<QPair<int, QString>> result;
+    for (const QJsonValue &value : m_progressi) {
+        const QJsonObject record = value.toObject();
+        result.append({record.value(QStringLiteral("settimana")).toInt(),
+                       record.value(QStringLiteral("progressi")).toString()});
     }
     return result;
 }
@@ -222,7 +275,95 @@ void TestContent::progressiFirstWeekSaysTheAdviceIsGeneral()
     QVERIFY(!m_progressi.isEmpty());
     const QString first = m_progressi.first().toObject().value(QStringLiteral("progressi")).toString();
     QVERIFY(first.contains(QStringLiteral("generali")));
-    QVERIFY(first.contains(QStringLiteral("ginecologo o ostetrica")));
+    QVERIFY(first.contains(QStringLiteral("del ginecologo o dell'ostetrica")));
+}
+
+void TestContent::progressiWarningSignSaysWhereToGo_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("firstWeek");
+    QTest::addColumn<int>("lastWeek");
+    for (const WarningSign &sign : WarningSigns)
+        QTest::newRow(sign.name) << QString::fromUtf8(sign.pattern) << sign.firstWeek << sign.lastWeek;
+}
+
+// A paragraph that names a warning sign says in the same breath where to go:
+// a mother who reads of bleeding or a headache with blurred sight must not be
+// left to guess whether to wait for the next visit.
+void TestContent::progressiWarningSignSaysWhereToGo()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, firstWeek);
+    QFETCH(int, lastWeek);
+    const QRegularExpression sign(pattern, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(sign.isValid());
+
+    QList<int> namedIn;
+    for (const auto &[week, text] : texts()) {
+        for (const QString &paragraph : text.split(QStringLiteral("\n\n"))) {
+            if (!sign.match(paragraph).hasMatch())
+                continue;
+            namedIn.append(week);
+            QVERIFY2(WhereToGo.match(paragraph).hasMatch(),
+                     qPrintable(QStringLiteral("week %1 names the sign without where to go: %2")
+                                    .arg(week).arg(paragraph)));
+        }
+    }
+    const bool inItsWeeks = std::any_of(namedIn.begin(), namedIn.end(), [&](int week) {
+        return firstWeek <= week && week <= lastWeek;
+    });
+    QVERIFY2(inItsWeeks, qPrintable(QStringLiteral("no text of weeks %1-%2 names it")
+                                        .arg(firstWeek).arg(lastWeek)));
+}
+
+void TestContent::progressiTextWithAWarningEndsSayingItIsGeneral()
+{
+    for (const auto &[week, text] : texts()) {
+        const bool warns = std::any_of(std::begin(WarningSigns), std::end(WarningSigns),
+                                       [&text = text](const WarningSign &sign) {
+            const QRegularExpression re(QString::fromUtf8(sign.pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+            return re.match(text).hasMatch();
+        });
+        if (!warns)
+            continue;
+        const QString last = text.split(QStringLiteral("\n\n")).last();
+        QVERIFY2(last.startsWith(TextClosing), qPrintable(QStringLiteral("week %1").arg(week)));
+        QVERIFY2(last.contains(QStringLiteral("ostetrica")) && last.contains(QStringLiteral("medico")),
+                 qPrintable(QStringLiteral("week %1").arg(week)));
+    }
+}
+
+// Term ends at 41 weeks and 6 days: a birth in the 42nd week is post-term and
+// is watched, never normal.
+void TestContent::progressiNoBirthAfterTermIsCalledNormal()
+{
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.!?:;]\\s"));
+    static const QRegularExpression postTerm(QStringLiteral("quarantadue|\\b42"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression normal(QStringLiteral("normal|fisiologic|regolare"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    int postTermSentences = 0;
+    for (const auto &[week, text] : texts()) {
+        for (const QString &sentence : text.split(sentenceEnd)) {
+            if (!postTerm.match(sentence).hasMatch())
+                continue;
+            ++postTermSentences;
+            QVERIFY2(!normal.match(sentence).hasMatch(),
+                     qPrintable(QStringLiteral("week %1: %2").arg(week).arg(sentence)));
+        }
+    }
+    // The last week still speaks of what happens after 41 weeks.
+    QVERIFY(postTermSentences > 0);
+}
+
+void TestContent::progressiNameTheAntiViolenceNumber()
+{
+    const auto all = texts();
+    const bool named = std::any_of(all.begin(), all.end(), [](const QPair<int, QString> &t) {
+        return t.second.contains(QStringLiteral("1522"));
+    });
+    QVERIFY(named);
 }
 
 void TestContent::esamiRecordLayout()
@@ -323,6 +464,62 @@ void TestContent::esamiLastWeekTellsWhatFollowsTheDueDate()
     QVERIFY(text.contains(QStringLiteral("cardiotocografia"), Qt::CaseInsensitive));
 }
 
+void TestContent::esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor_data()
+{
+    QTest::addColumn<int>("week");
+    for (int week = FirstWeek; week <= LastWeek; ++week)
+        QTest::addRow("week %d", week) << week;
+}
+
+// Whatever week the bar shows, the examination panel (the first period that
+// covers the week, as the filter finds it) and the printed list end with the
+// line saying the list is general and the plan is agreed with her midwife or
+// doctor.
+void TestContent::esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor()
+{
+    QFETCH(int, week);
+    for (const QJsonValue &value : m_esami) {
+        const QJsonObject record = value.toObject();
+        if (record.value(QStringLiteral("weekstart")).toInt() > week
+            || record.value(QStringLiteral("weekend")).toInt() < week)
+            continue;
+        const QString last = record.value(QStringLiteral("esami")).toString().split(QLatin1Char('\n')).last();
+        QVERIFY2(last.startsWith(PeriodClosing), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("ostetrica")), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("medico")), qPrintable(last));
+        return;
+    }
+    QFAIL("no period covers the week");
+}
+
+void TestContent::noTextNamesABodyOrAnAddress_data()
+{
+    QTest::addColumn<QString>("pattern");
+    // The social security body is named generically, as the mother may be
+    // covered by another one; the texts carry no web or mail address.
+    QTest::newRow("social security body") << QStringLiteral("\\bINPS\\b");
+    QTest::newRow("web address") << QStringLiteral("https?:|www\\.|\\.it\\b|\\.com\\b");
+    QTest::newRow("mail address") << QStringLiteral("\\S@\\S");
+}
+
+void TestContent::noTextNamesABodyOrAnAddress()
+{
+    QFETCH(QString, pattern);
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(re.isValid());
+    QStringList all;
+    for (const auto &[week, text] : texts())
+        all << text;
+    for (const QJsonValue &value : m_esami)
+        all << value.toObject().value(QStringLiteral("esami")).toString();
+    for (const QString &key : m_settings.keys())
+        all << m_settings.value(key).toString();
+    for (const QString &text : std::as_const(all)) {
+        const QRegularExpressionMatch match = re.match(text);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
+    }
+}
+
 void TestContent::settingsRecordLayout()
 {
     const QStringList expected{QStringLiteral("contatti"), QStringLiteral("report"),
@@ -357,9 +554,22 @@ void TestContent::settingsTextsFit()
         QVERIFY(text.size() <= TitoloFieldSize);
 }
 
-void TestContent::settingsCardListsTheEmergencyNumber()
+void TestContent::settingsCardListsTheEmergencyNumbers_data()
 {
-    QVERIFY(m_settings.value(QStringLiteral("contatti")).toString().contains(QStringLiteral("112")));
+    QTest::addColumn<QString>("number");
+    QTest::newRow("single emergency number") << QStringLiteral("112");
+    QTest::newRow("anti-violence number") << QStringLiteral("1522");
+}
+
+void TestContent::settingsCardListsTheEmergencyNumbers()
+{
+    QFETCH(QString, number);
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QStringList numbers;
+    auto it = digits.globalMatch(m_settings.value(QStringLiteral("contatti")).toString());
+    while (it.hasNext())
+        numbers << it.next().captured();
+    QVERIFY2(numbers.contains(number), qPrintable(numbers.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestContent)
