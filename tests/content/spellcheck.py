@@ -10,7 +10,9 @@ folders: the captions, labels and messages the windows show. A literal is
 left out when it cannot be shown as Italian text: an #include, a resource
 path, a single word that is an object name (camelCase, lower case, with
 digits), or an exact line of SKIPLIST (texts of the component framework,
-which keeps its own English texts, font names, formats, file tokens).
+which keeps its own English texts, font names, formats, file tokens). A
+line of SKIPLIST that matches no literal any more is reported, so that the
+list does not keep texts out of the check that no window shows.
 
 Each text is split into words and hunspell (Debian's it_IT dictionary plus
 the project word list) says which of them it does not know. Exits 1 and
@@ -122,8 +124,9 @@ def shown_as_text(literal, before, identifiers):
     return True
 
 
-def window_texts(folders, skip):
-    """Yields (where, text) for the literals of the sources under folders."""
+def window_texts(folders, skip, unused):
+    """Yields (where, text) for the literals of the sources under folders.
+    Fills unused with the lines of skip that match no literal."""
     scanned, identifiers = [], set()
     for folder in folders:
         for root, _, files in os.walk(folder):
@@ -134,11 +137,16 @@ def window_texts(folders, skip):
                     literals, code = cpp_literals(f.read())
                 scanned.append((name, literals))
                 identifiers.update(IDENTIFIER.findall(code))
+    used = set()
     for name, literals in scanned:
         for line, literal, before in literals:
-            if normalised(literal) in skip or not shown_as_text(literal, before, identifiers):
+            if normalised(literal) in skip:
+                used.add(normalised(literal))
+                continue
+            if not shown_as_text(literal, before, identifiers):
                 continue
             yield "%s:%d" % (name, line), literal
+    unused.update(skip - used)
 
 
 def read_skip_list(path):
@@ -198,14 +206,21 @@ def main(argv):
     if probe != {"gravidanzza"}:
         sys.exit("the it_IT dictionary does not behave as expected: %s" % sorted(probe))
 
-    where = {}
+    where, unused = {}, set()
     if argv[3] == "--sources":
-        texts = window_texts(argv[5:], read_skip_list(argv[4]))
+        texts = window_texts(argv[5:], read_skip_list(argv[4]), unused)
     else:
         texts = json_texts(argv[3:])
     for place, text in texts:
         for word in words(text):
             where.setdefault(word, set()).add(place)
+
+    if unused:
+        # A text left out of the check that no window has any more.
+        print("%s lists text(s) found in no source:" % argv[4])
+        for text in sorted(unused):
+            print("  " + text)
+        return 1
 
     bad = sorted(unknown(hunspell, wordlist, set(where)), key=str.lower)
     if bad:
