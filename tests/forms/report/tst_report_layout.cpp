@@ -7,6 +7,11 @@
 #include "Report.h"
 #include "Table.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 // The exam report rendered to PDF and read back with poppler: where each
@@ -26,6 +31,8 @@ private slots:
     void detailBlocksFollowThePeriodsOfTheWeek();
     void noPeriodStillPrintsTheBandsOnce();
     void pendingNoteIsPostedWhenTheReportStarts();
+    void shippedPeriodPrintsWhole_data();
+    void shippedPeriodPrintsWhole();
 };
 
 namespace {
@@ -274,6 +281,68 @@ void TestReportLayout::pendingNoteIsPostedWhenTheReportStarts()
     QCOMPARE(FNidora->Tesami->state(), Table::Browse);
     FNidora->Tesami->first();
     QCOMPARE(FNidora->TesamiNote->asString(), QStringLiteral("Digiuno"));
+}
+
+void TestReportLayout::shippedPeriodPrintsWhole_data()
+{
+    QTest::addColumn<int>("weekStart");
+    QTest::addColumn<int>("weekEnd");
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<QString>("esami");
+    // The examination periods the program ships and puts into a new table.
+    QFile file(QStringLiteral(":/content/esami.json"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QJsonArray periods = QJsonDocument::fromJson(file.readAll()).array();
+    QVERIFY(!periods.isEmpty());
+    for (const QJsonValue &value : periods) {
+        const QJsonObject p = value.toObject();
+        const QString titolo = p.value(QStringLiteral("titolo")).toString();
+        QTest::newRow(titolo.toUtf8().constData())
+            << p.value(QStringLiteral("weekstart")).toInt() << p.value(QStringLiteral("weekend")).toInt()
+            << titolo << p.value(QStringLiteral("esami")).toString();
+    }
+}
+
+// Each shipped list of examinations, wrapped by the report, fits its item:
+// every word is printed inside the 169.6 x 57.4 mm of QRDBText2, in order,
+// down to the closing line that points to the midwife or doctor; the period's
+// title, grown to the right after "ESAMI IN GRAVIDANZA", stays on the paper.
+void TestReportLayout::shippedPeriodPrintsWhole()
+{
+    QFETCH(int, weekStart);
+    QFETCH(int, weekEnd);
+    QFETCH(QString, titolo);
+    QFETCH(QString, esami);
+
+    ReportFixture fixture;
+    fixture.setPeriods({{weekStart, weekEnd, titolo, esami, QString()}});
+    fixture.selectWeek(weekStart);
+    const QVector<PdfWord> words = pdfWords(fixture.renderPdf());
+
+    const QRectF item(kLeft + 10.6, kFirstDetailTop + 2.1, 169.6, 57.4);
+    const double notesLabelTop = kFirstDetailTop + 63.5;
+    QVector<PdfWord> printed;
+    for (const PdfWord &w : words) {
+        // Everything between the top of the item and the "Annotazioni:"
+        // label is the list, whether the item shows it or cuts it off.
+        if (w.page == 0 && w.box.top() >= item.top() - kTolerance && w.box.top() < notesLabelTop - kTolerance)
+            printed << w;
+    }
+    QStringList printedTexts;
+    for (const PdfWord &w : std::as_const(printed)) {
+        printedTexts << w.text;
+        QVERIFY2(item.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(w.box),
+                 qPrintable(QStringLiteral("outside the item: ") + describe({w})));
+    }
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    QCOMPARE(printedTexts, esami.split(space, Qt::SkipEmptyParts));
+
+    constexpr double pageRight = 210.0 - 10.0;
+    const QStringList titleWords = titolo.split(space, Qt::SkipEmptyParts);
+    const QVector<PdfWord> titleEnd = wordsMatching(words, titleWords.last());
+    QVERIFY2(!titleEnd.isEmpty(), qPrintable(describe(words)));
+    for (const PdfWord &w : titleEnd)
+        QVERIFY2(w.box.right() <= pageRight, qPrintable(describe({w})));
 }
 
 QTEST_MAIN(TestReportLayout)
