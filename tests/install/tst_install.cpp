@@ -44,22 +44,19 @@ struct Run
     QByteArray output;
 };
 
-// Runs a tool to its end; a tool that is not installed fails the test, naming
-// the Debian package that brings it.
-Run runTool(const QString &tool, const QStringList &arguments, const QString &package,
-            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+// Runs a tool to its end. A tool that is not installed is a failure, whose
+// output names the Debian package that brings it.
+Run runTool(const QString &tool, const QStringList &arguments, const QString &package)
 {
     Run run;
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("%1 is not installed (Debian package %2, "
-                                               "installed by scripts/deps.sh test)")
-                                    .arg(tool, package)),
-                     __FILE__, __LINE__);
+        run.output = QStringLiteral("%1 is not installed (Debian package %2, installed by scripts/deps.sh test)")
+                         .arg(tool, package)
+                         .toUtf8();
         return run;
     }
     QProcess process;
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
@@ -193,6 +190,7 @@ void TestInstall::desktopEntry()
 {
     const Run check = runTool(QStringLiteral("desktop-file-validate"), {desktopFile()},
                               QStringLiteral("desktop-file-utils"));
+    // Not even a hint.
     QVERIFY2(check.exitCode == 0 && check.output.trimmed().isEmpty(), check.output.constData());
 
     const QMap<QString, QString> keys = ::desktopEntry(desktopFile());
