@@ -8,6 +8,8 @@
 #include "Report.h"
 #include "Termination.h"
 
+#include <QGuiApplication>
+
 void createWindows()
 {
     // The other windows bind to the main window's tables: it comes first.
@@ -24,6 +26,8 @@ int runNidora(int argc, char **argv)
 {
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Nidora"));
+    // Lets the desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NIDORA_APP_ID));
     try {
         createWindows();
     } catch (const std::exception &error) {

@@ -3,20 +3,23 @@
 #   scripts/deps.sh run    packages to build and start Nidora
 #   scripts/deps.sh test   packages to build and run the whole test suite
 #   scripts/deps.sh bench  packages to build and run the benchmarks
+#   scripts/deps.sh package  packages to build Nidora's Debian package
 set -euo pipefail
 
 run_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev
           fonts-liberation fonts-urw-base35)
 test_pkgs=(libqt6sql6-sqlite sqlite3 xvfb xauth imagemagick poppler-utils
            hunspell hunspell-it python3 python3-icalendar libbenchmark-dev
-           mingw-w64 tzdata)
+           mingw-w64 tzdata desktop-file-utils appstream)
 wine_pkgs=(wine wine32:i386 wine64)
 bench_pkgs=(libbenchmark-dev libqt6sql6-sqlite)
+package_pkgs=(dpkg-dev file)
 
 want=("${run_pkgs[@]}")
 case "${1:-run}" in
     test) want+=("${test_pkgs[@]}" "${wine_pkgs[@]}") ;;
     bench) want+=("${bench_pkgs[@]}") ;;
+    package) want+=("${package_pkgs[@]}") ;;
 esac
 
 missing=()

@@ -51,6 +51,16 @@ bool hasWriteBits(const QFileInfo &info)
         && (info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
+// The tables hold health data: a new file is its owner's alone, whatever the
+// umask (which can only take bits away at creation, hence the second step).
+// SQLite gives a journal the mode of its database file.
+bool createPrivateFile(const QString &path)
+{
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode) && file.setPermissions(mode);
+}
+
 } // namespace
 
 Table::Table(Session *session, const TableDef &def, QObject *parent)
@@ -128,8 +138,9 @@ void Table::createFile(const QString &path)
     QFile::remove(temp + QStringLiteral("-journal"));
 
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = createPrivateFile(temp) ? sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
+                                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                                     : SQLITE_CANTOPEN;
     auto fail = [&](const QString &what) {
         const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);

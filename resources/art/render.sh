@@ -1,5 +1,6 @@
 #!/bin/sh
 # Re-renders resources/images, resources/glyphs and resources/icons from the drawings in this folder (needs rsvg-convert, ImageMagick, python3).
+# icon.svg is also installed as the program's scalable icon; its fixed sizes go to icons/hicolor/.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 res=$(dirname "$here")
@@ -28,3 +29,9 @@ python3 "$here/pixels.py" "$res/glyphs" "$tmp/nidora.xpm"
 convert "$tmp/nidora.xpm" -strip -define png:bit-depth=4 \
     PNG8:"$res/icons/nidora.png"
 convert "$tmp/nidora.xpm" -colors 16 "$res/icons/nidora.ico"
+
+# the installed icon in the usual fixed sizes, beside the scalable drawing
+for n in 16 22 24 32 48 64 128 256; do
+    mkdir -p "$res/icons/hicolor/${n}x$n/apps"
+    rsvg-convert -w "$n" -h "$n" "$here/icon.svg" -o "$res/icons/hicolor/${n}x$n/apps/nidora.png"
+done

@@ -1,5 +1,5 @@
 // Where and how the tables are stored: the working directory, the files made
-// on first start, dates as ISO text, durable posts, files that exist but
+// on first start and their private mode, dates as ISO text, durable posts, files that exist but
 // cannot be used (never overwritten), read-only files and folders, and the
 // session's network control directory.
 
@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,35 @@ const QFile::Permissions kWritable = kReadOnly | QFile::WriteOwner;
 const QFile::Permissions kFolderReadOnly = kReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
 const QFile::Permissions kFolderWritable = kFolderReadOnly | QFile::WriteOwner;
 
+// The permission bits of a file, as octal text for readable failures.
+QString modeOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QString::number(st.st_mode & 07777, 8);
+}
+
+// Every file in a folder with its mode.
+QMap<QString, QString> modesIn(const QString &folder)
+{
+    QMap<QString, QString> modes;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        modes.insert(name, modeOf(QDir(folder).filePath(name)));
+    return modes;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
 } // namespace
 
 class TestTableFiles : public QObject
@@ -85,6 +115,10 @@ private slots:
     void tablesLiveInWorkingDirectory();
     void firstStartCreatesFiles();
     void existingFilesAreNotSeededAgain();
+    void newFilesArePrivate_data();
+    void newFilesArePrivate();
+    void existingFileKeepsItsMode_data();
+    void existingFileKeepsItsMode();
     void noFileMadeInReadOnlyFolder();
     void datesStoredAsIsoText();
     void unusableFile_data();
@@ -197,6 +231,94 @@ void TestTableFiles::existingFilesAreNotSeededAgain()
     QCOMPARE(settings.recordCount(), 1);
     QCOMPARE(settings.fieldByName(QStringLiteral("DUM"))->asDate(), QDate(2026, 5, 4));
     QCOMPARE(settings.fieldByName(QStringLiteral("Nominativo"))->asString(), QStringLiteral("Giulia"));
+}
+
+void TestTableFiles::newFilesArePrivate_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 002") << 002;
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 077") << 077;
+    QTest::newRow("umask 277 (owner may not write)") << 0277;
+}
+
+// The four tables, the file being made and its journal are the owner's alone
+// whatever the umask; so is the journal of a later write.
+void TestTableFiles::newFilesArePrivate()
+{
+    QFETCH(int, mask);
+    const Umask umask(mode_t(mask & 0777));
+    const QMap<QString, QString> allPrivate{{"appuntamenti.db", "600"}, {"esami.DB", "600"},
+                                            {"nidora.db", "600"}, {"progressi.db", "600"}};
+
+    // The seed rows are asked for while the new file is being filled in:
+    // whatever is in the folder at that moment is looked at.
+    TableDef def = sampleTable();
+    QMap<QString, QString> whileMaking;
+    const auto seed = def.seedRows;
+    def.seedRows = [&, seed] {
+        whileMaking = modesIn(m_dir->path());
+        return seed();
+    };
+    Table{m_session.get(), def}.open();
+    QVERIFY2(whileMaking.size() >= 2, qPrintable(QStringList(whileMaking.keys()).join(' ')));
+    for (auto it = whileMaking.cbegin(); it != whileMaking.cend(); ++it)
+        QVERIFY2(it.value() == QLatin1String("600"), qPrintable(it.key() + ' ' + it.value()));
+    QCOMPARE(modesIn(m_dir->path()), (QMap<QString, QString>{{"prove.db", "600"}}));
+    QVERIFY(QFile::remove(m_dir->file(QStringLiteral("prove.db"))));
+
+    {
+        Table settings(m_session.get(), NidoraTables::settings());
+        Table exams(m_session.get(), NidoraTables::examinations());
+        Table progress(m_session.get(), NidoraTables::progress());
+        Table appointments(m_session.get(), NidoraTables::appointments());
+        for (Table *t : {&settings, &exams, &progress, &appointments})
+            t->open();
+        QCOMPARE(modesIn(m_dir->path()), allPrivate);
+        settings.edit();
+        settings.fieldByName(QStringLiteral("Nominativo"))->setAsString(QStringLiteral("Giulia"));
+        settings.post();
+    }
+    QCOMPARE(modesIn(m_dir->path()), allPrivate);
+
+    // A write in progress, by this program or another one, keeps its journal beside the file.
+    const QString path = m_dir->file(QStringLiteral("nidora.db"));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE nidora SET Nominativo = 'Anna'", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    const QString journal = modeOf(path + QStringLiteral("-journal"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(journal, QStringLiteral("600"));
+}
+
+void TestTableFiles::existingFileKeepsItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0664") << 0664;
+    QTest::newRow("0640") << 0640;
+}
+
+void TestTableFiles::existingFileKeepsItsMode()
+{
+    QFETCH(int, mode);
+    const Umask umask(0);
+    const QString path = m_dir->file(QStringLiteral("nidora.db"));
+    Table{m_session.get(), NidoraTables::settings()}.open();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    Table settings(m_session.get(), NidoraTables::settings());
+    settings.open();
+    settings.edit();
+    settings.fieldByName(QStringLiteral("Nominativo"))->setAsString(QStringLiteral("Giulia"));
+    settings.post();
+    settings.close();
+    QCOMPARE(modesIn(m_dir->path()), (QMap<QString, QString>{{"nidora.db", QString::number(mode, 8)}}));
+    QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT Nominativo FROM nidora")), QStringLiteral("Giulia"));
 }
 
 void TestTableFiles::noFileMadeInReadOnlyFolder()
