@@ -24,6 +24,8 @@ int runNidora(int argc, char **argv)
 {
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Nidora"));
+    // From here on a signal ends the program, even from a box shown at start.
+    handleTerminationSignals();
     try {
         createWindows();
     } catch (const std::exception &error) {
@@ -32,5 +34,6 @@ int runNidora(int argc, char **argv)
     }
     closeOnTermination(FNidora);
     FNidora->show();
-    return app.exec();
+    const int code = app.exec();
+    return FNidora->closedWithoutSaving() ? 2 : code;
 }
