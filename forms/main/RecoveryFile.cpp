@@ -30,7 +30,7 @@ void writeField(QString &out, const Field *field)
     if (value.contains(QLatin1Char('\n'))) {
         const QStringList lines = value.split(QLatin1Char('\n'));
         for (const QString &line : lines)
-            out += QStringLiteral("\n    ") + line;
+            out += line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n    ") + line;
     } else if (!value.isEmpty()) {
         out += QLatin1Char(' ') + value;
     }

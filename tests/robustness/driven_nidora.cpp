@@ -1,9 +1,11 @@
 // The real program, run from its own entry, with a hand on it. It prints
-// "box <name>" for every modal box it shows, and "ready" once the main window
-// is up with a name and a week's note typed but not yet saved. Then it takes
-// commands, one a line, on its standard input:
+// "box <name>" for every modal box it shows, "window <name>" for every other
+// named window but the main one, and "ready" once the main window is up with
+// a name and a week's note typed but not yet saved. Then it takes commands,
+// one a line, on its standard input:
 //   close  closes the main window, as its close box would;
-//   new    clicks "Nuovo", answers Yes and leaves the description box open.
+//   new    clicks "Nuovo", answers Yes and leaves the description box open;
+//   print  clicks the print button and leaves the report's preview open.
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "F_Main.h"
@@ -37,6 +39,8 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && !widget->isModal() && widget != FNidora && !widget->objectName().isEmpty())
+                say("window " + widget->objectName().toUtf8());
             if (widget->isWindow() && widget->isModal()) {
                 say("box " + widget->objectName().toUtf8());
                 if (g_answerYes && widget->objectName() == QLatin1String("confirmBox")) {
@@ -58,6 +62,8 @@ void command(const QByteArray &line)
 {
     if (line == "close")
         FNidora->close();
+    else if (line == "print")
+        FNidora->BBStampa->click();
     else if (line == "new") {
         g_answerYes = true;
         FNidora->BBNew->click();

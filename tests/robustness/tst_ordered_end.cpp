@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -101,12 +102,13 @@ private slots:
     void pendingEditsSavedOrRecovered();
     void signalDuringStartupErrorBox();
     void signalDuringDescriptionBox();
+    void signalWithPreviewOpen();
 };
 
 void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("broken");      // "", "file", "folder" or "deleted"
+    QTest::addColumn<QString>("broken");      // "", "file", "folder", "deleted" or "replaced"
     QTest::addColumn<QString>("brokenTable"); // the file that cannot be written
     QTest::addColumn<bool>("closedFirst");    // the user tried to close, the error box is open
     const QString settings = QStringLiteral("nidora.db"), notes = QStringLiteral("progressi.db");
@@ -114,6 +116,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
     QTest::newRow("SIGTERM, read-only settings file") << int(SIGTERM) << "file" << settings << false;
     QTest::newRow("SIGINT, read-only folder") << int(SIGINT) << "folder" << settings << false;
     QTest::newRow("SIGHUP, week notes file deleted") << int(SIGHUP) << "deleted" << notes << false;
+    QTest::newRow("SIGTERM, week notes file replaced") << int(SIGTERM) << "replaced" << notes << false;
     QTest::newRow("SIGTERM over the error box, read-only settings file") << int(SIGTERM) << "file" << settings << true;
     QTest::newRow("SIGINT over the error box, read-only folder") << int(SIGINT) << "folder" << settings << true;
     QTest::newRow("SIGHUP over the error box, week notes file deleted") << int(SIGHUP) << "deleted" << notes << true;
@@ -137,6 +140,12 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
         makeReadOnly(path);
     else if (broken == QLatin1String("folder"))
         makeReadOnly(dir.path());
+    else if (broken == QLatin1String("replaced")) {
+        // A copy put in its place, as a backup tool restoring it would.
+        const QString copy = dir.file(QStringLiteral("copia.db"));
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+    }
     auto writable = qScopeGuard([&] {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
@@ -249,6 +258,26 @@ void TestOrderedEnd::signalDuringDescriptionBox()
              QStringLiteral("1|1|1"));
     QCOMPARE(sqlite3Query(dir.file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
              QStringLiteral("Giulia Rossi"));
+}
+
+// The report's preview is no modal box but runs an event loop of its own: a
+// signal closes it as its close box would, then ends the program.
+void TestOrderedEnd::signalWithPreviewOpen()
+{
+    TempWorkDir dir;
+    QTemporaryDir data;
+    Driven nidora(dir.path(), data.path());
+    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
+    nidora.send("print");
+    QVERIFY(nidora.waitFor("window QREsamiPreview"));
+    nidora.signal(SIGTERM);
+    QVERIFY2(nidora.ended(), "the program did not end");
+    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(nidora.process.exitCode(), 0);
+    QCOMPARE(nidora.boxes(), 0);
+    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
+             QStringLiteral("nota in sospeso"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderedEnd)
