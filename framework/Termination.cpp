@@ -17,6 +17,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+QPointer<QSocketNotifier> g_notifier;
 QPointer<QWidget> g_target;
 bool g_requested = false;
 bool g_stepping = false;
@@ -100,24 +101,30 @@ void request()
 
 void handleTerminationSignals()
 {
-    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+    // Once per application object: the notifier goes with it.
+    if (g_notifier || !qApp)
         return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    if (g_signalPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+            return;
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        // Started with "nohup": the user asked to outlive the terminal.
+        struct sigaction previous = {};
+        if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(SIGHUP, &action, nullptr);
+    }
+    g_requested = false;
+    g_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(g_notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         if (::read(g_signalPipe[1], &byte, 1) == 1)
             request();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    // Started with "nohup": the user asked to outlive the terminal.
-    struct sigaction previous = {};
-    if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &action, nullptr);
 
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager &manager) {
         if (!g_target || !g_target->isVisible())

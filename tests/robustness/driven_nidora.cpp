@@ -72,7 +72,9 @@ void command(const QByteArray &line)
 
 void onStart()
 {
-    qApp->installEventFilter(new BoxWatcher);
+    auto *watcher = new BoxWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
     auto *timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer] {
