@@ -1,8 +1,9 @@
 // The real program in a child process, told to end by a signal: whatever box
 // is open ends as its own cancel, no box follows, and the process always
 // exits. What cannot be saved to the tables (a file made read-only, a
-// read-only folder, a deleted file) goes to a recovery file in the user's data
-// folder, the tables' files stay as they were, and the exit code is 2.
+// read-only folder, a deleted or replaced file) goes to a recovery file in the user's data
+// folder, the tables' files stay as they were, and the exit code is 2. So it
+// does on a disk that stays full, where a small tmpfs can be mounted.
 #include "TestSupport.h"
 
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 
@@ -82,6 +84,46 @@ public:
     QByteArray output;
 };
 
+// A tmpfs of 1 MiB mounted on a fresh folder, where the machine allows it.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=1m"), QStringLiteral("tmpfs"), m_dir.path()});
+        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            m_failure = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString();
+        else
+            m_mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString failure() const { return m_failure; }
+    QString path() const { return m_dir.path(); }
+
+    // Writes a filler file until the disk takes no more.
+    void fill() const
+    {
+        QFile filler(QDir(m_dir.path()).filePath(QStringLiteral("riempitivo")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_failure;
+};
+
 QStringList recoveryFiles(const QString &dataDir)
 {
     QStringList files;
@@ -108,7 +150,7 @@ private slots:
 void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("broken");      // "", "file", "folder", "deleted" or "replaced"
+    QTest::addColumn<QString>("broken");      // "", "file", "folder", "deleted", "replaced" or "full"
     QTest::addColumn<QString>("brokenTable"); // the file that cannot be written
     QTest::addColumn<bool>("closedFirst");    // the user tried to close, the error box is open
     const QString settings = QStringLiteral("nidora.db"), notes = QStringLiteral("progressi.db");
@@ -117,6 +159,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
     QTest::newRow("SIGINT, read-only folder") << int(SIGINT) << "folder" << settings << false;
     QTest::newRow("SIGHUP, week notes file deleted") << int(SIGHUP) << "deleted" << notes << false;
     QTest::newRow("SIGTERM, week notes file replaced") << int(SIGTERM) << "replaced" << notes << false;
+    QTest::newRow("SIGTERM, disk full") << int(SIGTERM) << "full" << settings << false;
     QTest::newRow("SIGTERM over the error box, read-only settings file") << int(SIGTERM) << "file" << settings << true;
     QTest::newRow("SIGINT over the error box, read-only folder") << int(SIGINT) << "folder" << settings << true;
     QTest::newRow("SIGHUP over the error box, week notes file deleted") << int(SIGHUP) << "deleted" << notes << true;
@@ -128,21 +171,31 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     QFETCH(QString, broken);
     QFETCH(QString, brokenTable);
     QFETCH(bool, closedFirst);
-    TempWorkDir dir;
+    std::unique_ptr<SmallDisk> disk;
+    if (broken == QLatin1String("full")) {
+        disk = std::make_unique<SmallDisk>();
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: ") + disk->failure()));
+        qInfo("the disk that stays full is a tmpfs of 1 MiB mounted on %s", qPrintable(disk->path()));
+    }
+    TempWorkDir work;
+    const QDir dir(disk ? disk->path() : work.path());
     QTemporaryDir data;
     Driven nidora(dir.path(), data.path());
     QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
 
-    const QString path = dir.file(brokenTable);
+    const QString path = dir.filePath(brokenTable);
     if (broken == QLatin1String("deleted"))
         QVERIFY(QFile::remove(path));
     else if (broken == QLatin1String("file"))
         makeReadOnly(path);
     else if (broken == QLatin1String("folder"))
         makeReadOnly(dir.path());
+    else if (broken == QLatin1String("full"))
+        disk->fill();
     else if (broken == QLatin1String("replaced")) {
         // A copy put in its place, as a backup tool restoring it would.
-        const QString copy = dir.file(QStringLiteral("copia.db"));
+        const QString copy = dir.filePath(QStringLiteral("copia.db"));
         QVERIFY(QFile::copy(path, copy));
         QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
     }
@@ -152,8 +205,8 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     const QStringList names{"nidora.db", "esami.DB", "progressi.db", "appuntamenti.db"};
     QMap<QString, QByteArray> before;
     for (const QString &name : names) {
-        if (QFile::exists(dir.file(name)))
-            before[name] = bytesOf(dir.file(name));
+        if (QFile::exists(dir.filePath(name)))
+            before[name] = bytesOf(dir.filePath(name));
     }
 
     if (closedFirst) {
@@ -169,12 +222,12 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     writable.dismiss();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const QString name = sqlite3Query(dir.file(QStringLiteral("nidora.db")),
+    const QString name = sqlite3Query(dir.filePath(QStringLiteral("nidora.db")),
                                       QStringLiteral("SELECT Nominativo FROM nidora"));
     if (broken.isEmpty()) {
         QCOMPARE(nidora.process.exitCode(), 0);
         QCOMPARE(name, QStringLiteral("Giulia Rossi"));
-        QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+        QCOMPARE(sqlite3Query(dir.filePath(QStringLiteral("progressi.db")),
                               QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
                  QStringLiteral("nota in sospeso"));
         QCOMPARE(recoveryFiles(data.path()), QStringList());
@@ -188,23 +241,24 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     const QString saved = QString::fromUtf8(bytesOf(files.first()));
     QVERIFY2(saved.contains(brokenTable), qPrintable(saved));
     const bool settingsLost = brokenTable == QLatin1String("nidora.db");
-    const bool noteLost = broken == QLatin1String("folder") || brokenTable == QLatin1String("progressi.db");
+    const bool noteLost = broken == QLatin1String("folder") || broken == QLatin1String("full")
+                          || brokenTable == QLatin1String("progressi.db");
     QCOMPARE(saved.contains(QStringLiteral("  Nominativo: Giulia Rossi\n")), settingsLost);
     QCOMPARE(saved.contains(QStringLiteral("  Settimana: 1\n")), noteLost);
     QCOMPARE(saved.contains(QStringLiteral("  Note: nota in sospeso\n")), noteLost);
     if (!settingsLost)
         QCOMPARE(name, QStringLiteral("Giulia Rossi"));
     if (!noteLost)
-        QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+        QCOMPARE(sqlite3Query(dir.filePath(QStringLiteral("progressi.db")),
                               QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
                  QStringLiteral("nota in sospeso"));
     for (const QString &table : names) {
         if ((table == QLatin1String("nidora.db") && !settingsLost)
             || (table == QLatin1String("progressi.db") && !noteLost))
             continue;
-        QCOMPARE(QFile::exists(dir.file(table)), before.contains(table));
+        QCOMPARE(QFile::exists(dir.filePath(table)), before.contains(table));
         if (before.contains(table))
-            QVERIFY2(bytesOf(dir.file(table)) == before[table], qPrintable(table));
+            QVERIFY2(bytesOf(dir.filePath(table)) == before[table], qPrintable(table));
     }
 }
 
