@@ -119,6 +119,7 @@ void handleTerminationSignals()
             sigaction(SIGHUP, &action, nullptr);
     }
     g_requested = false;
+    g_stepping = false;
     g_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
     QObject::connect(g_notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
