@@ -28,6 +28,8 @@ int runNidora(int argc, char **argv)
     Application::setTitle(QStringLiteral("Nidora"));
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(NIDORA_APP_ID));
+    // From here on a signal ends the program, even from a box shown at start.
+    handleTerminationSignals();
     try {
         createWindows();
     } catch (const std::exception &error) {
@@ -36,5 +38,6 @@ int runNidora(int argc, char **argv)
     }
     closeOnTermination(FNidora);
     FNidora->show();
-    return app.exec();
+    const int code = app.exec();
+    return FNidora->closedWithoutSaving() ? 2 : code;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Brings up the application, creates the windows in order, runs the event
-// loop and returns the exit code: 1 when the database session cannot start.
+// loop and returns the exit code: 1 when the database session cannot start,
+// 2 when the main window closed leaving edits it could not save to the tables.
 int runNidora(int argc, char **argv);
 
 // Creates the four windows, the main one first, and ties them together.

@@ -1,10 +1,12 @@
 #include "Application.h"
 
 #include "DatabaseError.h"
+#include "Termination.h"
 
 #include <QMessageBox>
 #include <QWidget>
 #include <cxxabi.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -53,6 +55,11 @@ QString Application::kindOf(const std::exception &error)
 
 void Application::showException(const std::exception &error)
 {
+    if (terminationRequested()) {
+        // The program is ending and nobody is there to answer the box.
+        std::fprintf(stderr, "%s: %s (%s)\n", qPrintable(g_title), error.what(), qPrintable(kindOf(error)));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, g_title, QString::fromUtf8(error.what()), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("errorBox"));

@@ -19,7 +19,8 @@ public:
     static void setTitle(const QString &title);
     static QString title();
 
-    // Shows an error the way the default handler does.
+    // Shows an error the way the default handler does; once the program has
+    // been told to end, writes it to the standard error instead.
     static void showException(const std::exception &error);
     // Kind of an error as the error box names it, e.g. "EDatabaseError".
     static QString kindOf(const std::exception &error);

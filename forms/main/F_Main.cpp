@@ -14,17 +14,21 @@
 #include "Image.h"
 #include "Label.h"
 #include "NidoraTables.h"
+#include "RecoveryFile.h"
 #include "Session.h"
 #include "Table.h"
+#include "Termination.h"
 #include "TrackBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <cstdio>
 
 TFNidora *FNidora = nullptr;
 
@@ -158,11 +162,79 @@ void TFNidora::showEvent(QShowEvent *event)
 
 void TFNidora::closeEvent(QCloseEvent *event)
 {
-    // A post that fails keeps the window open with the table still in edit.
-    if (Application::guard([this] { FormClose(); }))
+    bool closed;
+    if (!terminationRequested() && !m_closeFailed) {
+        // A post that fails keeps the window open with the table still in edit.
+        closed = Application::guard([this] { FormClose(); });
+        m_closeFailed = !closed;
+    } else {
+        closed = closeSavingWhatCan(!terminationRequested());
+    }
+    if (closed)
         event->accept();
     else
         event->ignore();
+}
+
+// The close after one that failed, or an end ordered by a signal or by the
+// desktop session: each pending record is posted on its own; what still cannot
+// be saved is copied to a recovery file first, and the window closes without
+// it once the user agrees (nobody is asked when the end was ordered).
+bool TFNidora::closeSavingWhatCan(bool ask)
+{
+    const QList<Table *> tables{TNidora, Tesami, Tprogressi, TPrenotazioni};
+    QStringList reasons;
+    for (Table *table : tables) {
+        if (table->state() != Table::Edit && table->state() != Table::Insert)
+            continue;
+        try {
+            table->post();
+        } catch (const std::exception &error) {
+            reasons << QString::fromUtf8(error.what());
+        } catch (...) {
+            reasons << QStringLiteral("Unknown error");
+        }
+    }
+    if (reasons.isEmpty())
+        return Application::guard([this] { FormClose(); });
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString text = RecoveryFile::text({{QStringLiteral("Dati della mamma e impostazioni"), TNidora},
+                                             {QStringLiteral("Esami del periodo"), Tesami},
+                                             {QStringLiteral("Note della settimana"), Tprogressi},
+                                             {QStringLiteral("Appuntamento"), TPrenotazioni}},
+                                            reasons, now);
+    QString failure;
+    const QString path = RecoveryFile::save(text, now, &failure);
+    const QString why = reasons.join(QLatin1Char('\n'));
+    if (ask) {
+        QString question = QStringLiteral("Non è stato possibile salvare nelle tabelle:\n%1\n\n").arg(why);
+        if (!path.isEmpty())
+            question += QStringLiteral("I testi non ancora salvati sono stati copiati nel file:\n%1\n\n"
+                                       "Vuoi chiudere senza salvare nelle tabelle?")
+                            .arg(QDir::toNativeSeparators(path));
+        else
+            question += QStringLiteral("Non è stato possibile nemmeno copiare i testi non salvati in un file "
+                                       "di recupero (%1): chiudendo ora andranno persi. Scegli No per restare "
+                                       "e copiarli a mano.\n\nVuoi chiudere senza salvare?")
+                            .arg(failure);
+        if (!confirmBox(question, MessageKind::Warning, this))
+            return false;
+    } else if (!path.isEmpty()) {
+        std::fprintf(stderr, "Nidora: %s\nThe texts not yet saved were copied to %s\n", qPrintable(why),
+                     qPrintable(QDir::toNativeSeparators(path)));
+    } else {
+        std::fprintf(stderr, "Nidora: %s\nThe texts not yet saved are lost: %s\n", qPrintable(why),
+                     qPrintable(failure));
+    }
+    for (Table *table : tables) {
+        table->cancel();
+        table->close();
+    }
+    SNidora->setActive(false);
+    m_closedWithoutSaving = true;
+    m_recoveryFile = path;
+    return true;
 }
 
 // ---- dating ---------------------------------------------------------------------

@@ -54,6 +54,12 @@ public:
     void BBInfoClick(QObject *sender);
     void Image3Click(QObject *sender);
 
+    // True once the window has closed leaving edits it could not save to the
+    // tables (they were copied to a recovery file, if it could be written).
+    bool closedWithoutSaving() const { return m_closedWithoutSaving; }
+    // The recovery file written by the last close that could not save, or "".
+    QString recoveryFile() const { return m_recoveryFile; }
+
     // Program folder: the folder of the running executable, with a trailing separator.
     QString programFolder() const { return m_programFolder; }
 
@@ -112,9 +118,13 @@ private:
     void connectHandlers();
     void alignWeekStrip();
     void centreOnScreen();
+    bool closeSavingWhatCan(bool ask);
 
     QString m_programFolder;
     bool m_placed = false;
+    bool m_closeFailed = false;
+    bool m_closedWithoutSaving = false;
+    QString m_recoveryFile;
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;
     std::function<void()> m_reportPreview;

@@ -3,6 +3,7 @@
 // that was removed), and with 0 when the user closes the main window.
 
 #include "Clock.h"
+#include "DBEdit.h"
 #include "F_Main.h"
 #include "Label.h"
 #include "NidoraProgram.h"
@@ -50,6 +51,7 @@ class TestProgram : public QObject
 private slots:
     void sessionCannotStart();
     void closingMainWindowEndsProgram();
+    void closingWithoutSavingEndsWithCode2();
 };
 
 void TestProgram::sessionCannotStart()
@@ -123,6 +125,52 @@ void TestProgram::closingMainWindowEndsProgram()
     QCOMPARE(dueDate, QStringLiteral("07/12/2026"));
     QCOMPARE(settingsState, Table::Inactive);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+// The settings file turns read-only while a name is pending: the first close
+// shows the error, the second offers to close without saving and names the
+// recovery file, kept in the user's data folder; Yes ends with exit code 2.
+void TestProgram::closingWithoutSavingEndsWithCode2()
+{
+    TempWorkDir dir;
+    const QString settings = dir.file(QStringLiteral("nidora.db"));
+    bool firstClosed = true, secondClosed = false;
+    QString question;
+    g_onStart = [&] {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            if (!FNidora || !FNidora->isVisible())
+                return;
+            timer->stop();
+            QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("Giulia Rossi"));
+            QFile::setPermissions(settings, QFile::ReadOwner);
+            answerModal([](QWidget *box) { clickButton(box, QStringLiteral("OK")); });
+            firstClosed = FNidora->close();
+            answerModal([&](QWidget *box) {
+                question = dialogText(box);
+                clickButton(box, QStringLiteral("Yes"));
+            });
+            secondClosed = FNidora->close();
+        });
+        timer->start();
+    };
+    const int code = runProgram();
+
+    QCOMPARE(code, 2);
+    QVERIFY(!firstClosed);
+    QVERIFY(secondClosed);
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/nidora/recovery");
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString path = QDir(folder).filePath(files.first());
+    QVERIFY2(question.contains(QDir::toNativeSeparators(path)), qPrintable(question));
+    QFile recovery(path);
+    QVERIFY(recovery.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(recovery.readAll()).contains(QStringLiteral("  Nominativo: Giulia Rossi\n")));
+    QCOMPARE(recovery.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT coalesce(Nominativo, '') FROM nidora")), QString());
 }
 
 QTEST_APPLESS_MAIN(TestProgram)

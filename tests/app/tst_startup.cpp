@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Clock.h"
 #include "DBEdit.h"
+#include "DBMemo.h"
 #include "DatePicker.h"
 #include "F_Main.h"
 #include "F_Parametri.h"
@@ -20,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -106,6 +109,9 @@ private slots:
     void damagedTableAtShow();
     void failingPostKeepsWindowOpen_data();
     void failingPostKeepsWindowOpen();
+    void secondCloseMayLeaveWithoutSaving_data();
+    void secondCloseMayLeaveWithoutSaving();
+    void noPlaceForTheRecoveryFile();
     void emptySettingsTable();
     void windowsCreatedInOrder();
 
@@ -339,6 +345,176 @@ void TestStartup::failingPostKeepsWindowOpen()
     QVERIFY(QFile::setPermissions(target, writable));
     QVERIFY(w->close());
     QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT Nominativo FROM nidora")), QStringLiteral("Giulia"));
+}
+
+void TestStartup::secondCloseMayLeaveWithoutSaving_data()
+{
+    QTest::addColumn<QString>("broken");      // "file", "folder" or "deleted"
+    QTest::addColumn<QString>("brokenTable"); // the file that cannot be written
+    QTest::addColumn<bool>("noteSaved");      // the week's note still reaches its table
+    QTest::newRow("read-only settings file") << "file" << "nidora.db" << true;
+    QTest::newRow("read-only folder") << "folder" << "nidora.db" << false;
+    QTest::newRow("settings file deleted") << "deleted" << "nidora.db" << true;
+    QTest::newRow("week notes file deleted") << "deleted" << "progressi.db" << false;
+}
+
+// The first close shows the error and stays; the next one copies what is
+// pending into a recovery file, names it, and asks whether to close without
+// saving: No stays with every edit still pending, Yes closes and leaves the
+// tables' files as they were.
+void TestStartup::secondCloseMayLeaveWithoutSaving()
+{
+    QFETCH(QString, broken);
+    QFETCH(QString, brokenTable);
+    QFETCH(bool, noteSaved);
+    TFNidora *w = openWindow();
+    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
+    w->DBMemo5->setFocus();
+    QTest::keyClicks(w->DBMemo5, QStringLiteral("prima riga"));
+    QTest::keyClick(w->DBMemo5, Qt::Key_Return);
+    QTest::keyClicks(w->DBMemo5, QStringLiteral("seconda riga"));
+    QCOMPARE(w->TNidora->state(), Table::Edit);
+    QCOMPARE(w->Tprogressi->state(), Table::Edit);
+
+    const QString path = m_dir->file(brokenTable);
+    const QString folder = m_dir->path();
+    if (broken == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        const QString target = broken == QLatin1String("folder") ? folder : path;
+        QVERIFY(QFile::setPermissions(target, QFile::permissions(target)
+                                                  & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+                                                      | QFile::WriteOther)));
+    }
+    const QStringList names{"nidora.db", "esami.DB", "progressi.db", "appuntamenti.db"};
+    QMap<QString, QByteArray> before;
+    for (const QString &name : names) {
+        if (QFile::exists(m_dir->file(name)))
+            before[name] = bytesOf(m_dir->file(name));
+    }
+
+    const auto first = readErrorBox();
+    QVERIFY(!w->close());
+    QVERIFY(first->seen);
+    QVERIFY2(first->text.contains(brokenTable), qPrintable(first->text));
+
+    // Second attempt, answered No.
+    auto question = std::make_shared<ErrorBox>();
+    answerModal([question](QWidget *dialog) {
+        question->seen = true;
+        question->text = dialogText(dialog);
+        clickButton(dialog, QStringLiteral("No"));
+    });
+    QVERIFY(!w->close());
+    QVERIFY(question->seen);
+    QVERIFY(w->isVisible());
+    const QString recovery = w->recoveryFile();
+    QVERIFY(recovery.isEmpty()); // not closed: nothing to report yet
+    const QString text = question->text;
+    QVERIFY2(text.contains(QStringLiteral("Vuoi chiudere senza salvare nelle tabelle?")), qPrintable(text));
+    QVERIFY2(text.contains(brokenTable), qPrintable(text));
+    const int named = text.indexOf(QStringLiteral("copiati nel file:\n"));
+    QVERIFY2(named > 0, qPrintable(text));
+    const QString file = text.mid(named + 18).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(file.startsWith(qEnvironmentVariable("XDG_DATA_HOME")), qPrintable(file));
+    QVERIFY2(QFile::exists(file), qPrintable(file));
+    const QString saved = QString::fromUtf8(bytesOf(file));
+    QVERIFY2(saved.startsWith(QStringLiteral("Nidora: testi non salvati\nCopiati il ")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("cannot save the record")), qPrintable(saved));
+    const bool settingsPending = brokenTable == QLatin1String("nidora.db");
+    QCOMPARE(saved.contains(QStringLiteral("Dati della mamma e impostazioni (nidora.db), record modificato:\n")),
+             settingsPending);
+    QCOMPARE(saved.contains(QStringLiteral("  Nominativo: Giulia Rossi\n")), settingsPending);
+    QCOMPARE(saved.contains(QStringLiteral("  Note:\n    prima riga\n    seconda riga\n")), !noteSaved);
+    QCOMPARE(saved.contains(QStringLiteral("Note della settimana (progressi.db), record modificato:\n"
+                                           "  Settimana: 1\n")),
+             !noteSaved);
+    // What could be saved was saved; the rest is still pending, on screen.
+    QCOMPARE(w->Tprogressi->state(), noteSaved ? Table::Browse : Table::Edit);
+    QCOMPARE(w->TNidora->state(), settingsPending ? Table::Edit : Table::Browse);
+    QCOMPARE(w->DBEMamma->text(), QStringLiteral("Giulia Rossi"));
+
+    // Third attempt, answered Yes: the window closes.
+    auto yes = std::make_shared<ErrorBox>();
+    answerModal([yes](QWidget *dialog) {
+        yes->seen = true;
+        yes->text = dialogText(dialog);
+        clickButton(dialog, QStringLiteral("Yes"));
+    });
+    QVERIFY(w->close());
+    QVERIFY(yes->seen);
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->closedWithoutSaving());
+    QVERIFY(!w->recoveryFile().isEmpty());
+    QVERIFY2(yes->text.contains(QDir::toNativeSeparators(w->recoveryFile())), qPrintable(yes->text));
+    QVERIFY(w->recoveryFile() != file);
+    QCOMPARE(QString::fromUtf8(bytesOf(w->recoveryFile())).section(QLatin1Char('\n'), 2),
+             saved.section(QLatin1Char('\n'), 2));
+    for (Table *t : {w->TNidora, w->Tesami, w->Tprogressi, w->TPrenotazioni})
+        QCOMPARE(t->state(), Table::Inactive);
+    QVERIFY(!w->SNidora->active());
+
+    for (const QString &name : names) {
+        if ((noteSaved && name == QLatin1String("progressi.db"))
+            || (!settingsPending && name == QLatin1String("nidora.db")))
+            continue;
+        QCOMPARE(QFile::exists(m_dir->file(name)), before.contains(name));
+        if (before.contains(name))
+            QVERIFY2(bytesOf(m_dir->file(name)) == before[name], qPrintable(name));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (noteSaved)
+        QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("progressi.db")),
+                              QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
+                 QStringLiteral("prima riga\nseconda riga"));
+}
+
+// With nowhere to write the recovery file, the question says so and closing
+// is still allowed.
+void TestStartup::noPlaceForTheRecoveryFile()
+{
+    TFNidora *w = openWindow();
+    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
+    const QString settings = m_dir->file(QStringLiteral("nidora.db"));
+    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner));
+    const QByteArray before = bytesOf(settings);
+
+    // Every folder the file could go to lies under a plain file.
+    const QString blocker = m_dir->file(QStringLiteral("not-a-folder"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray data = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME"), tmp = qgetenv("TMPDIR");
+    const QByteArray nowhere = QFile::encodeName(blocker + QStringLiteral("/x"));
+    qputenv("XDG_DATA_HOME", nowhere);
+    qputenv("HOME", nowhere);
+    qputenv("TMPDIR", nowhere);
+    auto restore = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("HOME", home);
+        qputenv("TMPDIR", tmp);
+    });
+
+    const auto first = readErrorBox();
+    QVERIFY(!w->close());
+    QVERIFY(first->seen);
+    auto question = std::make_shared<ErrorBox>();
+    answerModal([question](QWidget *dialog) {
+        question->seen = true;
+        question->text = dialogText(dialog);
+        clickButton(dialog, QStringLiteral("Yes"));
+    });
+    QVERIFY(w->close());
+    QVERIFY(question->seen);
+    QVERIFY2(question->text.contains(QStringLiteral("Non è stato possibile nemmeno copiare i testi non salvati")),
+             qPrintable(question->text));
+    QVERIFY2(question->text.contains(QStringLiteral("Scegli No per restare")), qPrintable(question->text));
+    QVERIFY2(question->text.contains(QStringLiteral("not-a-folder")), qPrintable(question->text));
+    QVERIFY(w->closedWithoutSaving());
+    QVERIFY(w->recoveryFile().isEmpty());
+    QCOMPARE(bytesOf(settings), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 5);
 }
 
 // The picker receives date value 0 and the first computation's store step

@@ -19,13 +19,18 @@ namespace {
 // Qt keeps what the user last did in its settings (a file dialog's folder,
 // history and column layout among them); every test process starts from an
 // empty settings folder of its own, so that one run does not steer the next.
+// The same for the user's data folder, where the program leaves the texts it
+// could not save.
 struct FreshSettingsFolder
 {
     QTemporaryDir dir;
+    QTemporaryDir data;
     FreshSettingsFolder()
     {
         if (dir.isValid())
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        if (data.isValid())
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     }
 } g_freshSettings;
 

@@ -1,0 +1,112 @@
+// The real program, run from its own entry, with a hand on it. It prints
+// "box <name>" for every modal box it shows, "window <name>" for every other
+// named window but the main one, and "ready" once the main window is up with
+// a name and a week's note typed but not yet saved. Then it takes commands,
+// one a line, on its standard input:
+//   close  closes the main window, as its close box would;
+//   new    clicks "Nuovo", answers Yes and leaves the description box open;
+//   print  clicks the print button and leaves the report's preview open.
+#include "DBEdit.h"
+#include "DBMemo.h"
+#include "F_Main.h"
+#include "NidoraProgram.h"
+#include "Table.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+bool g_answerYes = false;
+
+void say(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+class BoxWatcher : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && !widget->isModal() && widget != FNidora && !widget->objectName().isEmpty())
+                say("window " + widget->objectName().toUtf8());
+            if (widget->isWindow() && widget->isModal()) {
+                say("box " + widget->objectName().toUtf8());
+                if (g_answerYes && widget->objectName() == QLatin1String("confirmBox")) {
+                    g_answerYes = false;
+                    QTimer::singleShot(0, widget, [widget] {
+                        for (QAbstractButton *b : widget->findChildren<QAbstractButton *>()) {
+                            if (b->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
+                                b->click();
+                        }
+                    });
+                }
+            }
+        }
+        return false;
+    }
+};
+
+void command(const QByteArray &line)
+{
+    if (line == "close")
+        FNidora->close();
+    else if (line == "print")
+        FNidora->BBStampa->click();
+    else if (line == "new") {
+        g_answerYes = true;
+        FNidora->BBNew->click();
+    }
+}
+
+void onStart()
+{
+    auto *watcher = new BoxWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (!FNidora || !FNidora->isVisible() || QApplication::activeModalWidget())
+            return;
+        timer->stop();
+        QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("Giulia Rossi"));
+        FNidora->DBMemo5->setFocus();
+        QTest::keyClicks(FNidora->DBMemo5, QStringLiteral("nota in sospeso"));
+        say("ready");
+        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+        QObject::connect(input, &QSocketNotifier::activated, qApp, [input] {
+            char buffer[64];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+            if (n <= 0) {
+                input->setEnabled(false);
+                return;
+            }
+            const QList<QByteArray> lines = QByteArray(buffer, int(n)).split('\n');
+            for (const QByteArray &line : lines) {
+                if (!line.trimmed().isEmpty())
+                    QTimer::singleShot(0, qApp, [line] { command(line.trimmed()); });
+            }
+        });
+    });
+    timer->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(onStart)
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runNidora(argc, argv);
+}
