@@ -48,9 +48,9 @@ EXCEPTION_DISPOSITION enlisterGuardHandler(EXCEPTION_RECORD *exception, void *es
 // non-volatile registers (EBX, ESI, EDI, EBP) back from where its prologue
 // saved them, as on any return: the compiled code around the call never sees
 // a jump that it does not know of. (A __builtin_setjmp receiver in C++ does
-// not give that: the compiler saves in the function's prologue only the
-// registers it uses itself, so the caller's could come back as the system
-// left them.)
+// not give that: where the code after the receiver only leaves by a throw,
+// the compiler saves in the prologue just the registers that the function
+// uses itself, and the caller's EBX came back as the system had left it.)
 //
 // Stack of the guard, from its frame pointer:
 //   +12 result   +8 registerServer   +4 return address   0 caller's EBP
