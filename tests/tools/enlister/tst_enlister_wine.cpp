@@ -30,10 +30,8 @@ constexpr int bits = ENLISTER_BITS;
 const QString enlisterPath = QStringLiteral(ENLISTER_EXE); // empty when the build was not made
 const QString testsDir = QStringLiteral(ENLISTER_TESTS_DIR);
 
-// The Wine loaders that run programs of these bits, best first. Debian's
-// wine script picks the 64-bit loader where the 32-bit one is missing, so
-// the 32-bit loader is looked for where Debian keeps it first; the 64-bit
-// one is kept out of PATH there.
+// The Wine loaders that run programs of these bits, best first: Debian
+// keeps both loaders out of PATH, where its wine script picks one.
 QStringList wineNames()
 {
     if (bits == 32)
@@ -41,16 +39,33 @@ QStringList wineNames()
     return {"wine64", "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"};
 }
 
+// 32 or 64 for an ELF program of those bits, 0 for anything else (a script).
+int elfBits(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(5);
+    if (head.size() < 5 || !head.startsWith("\x7f" "ELF"))
+        return 0;
+    return head[4] == 1 ? 32 : head[4] == 2 ? 64 : 0;
+}
+
 QString findWine()
 {
     for (const QString &name : wineNames()) {
         const QFileInfo file(name);
+        QString path;
         if (file.isAbsolute()) {
             if (file.isExecutable())
-                return name;
-        } else if (const QString path = QStandardPaths::findExecutable(name); !path.isEmpty()) {
-            return path;
+                path = name;
+        } else {
+            path = QStandardPaths::findExecutable(name);
         }
+        // Debian's wine script would run the 64-bit loader where the 32-bit
+        // one is missing: only a 32-bit loader runs the 32-bit build.
+        if (!path.isEmpty() && (bits == 64 || elfBits(path) == 32))
+            return path;
     }
     return {};
 }
@@ -130,13 +145,19 @@ bool tst_EnlisterWine::runWineserver(const QStringList &arguments)
 
 // Why this machine cannot run the Wine loader at all, or empty when it can:
 // where the kernel runs no 32-bit programs, starting the 32-bit loader fails
-// ("Exec format error"). Notes what the loader says its version is.
+// ("Exec format error"). Any other failure to start it fails the test. Notes
+// what the loader says its version is.
 QString tst_EnlisterWine::cannotRunReason()
 {
     QProcess version;
     version.start(m_wine, {"--version"});
-    if (!version.waitForStarted(60000))
-        return QStringLiteral("%1 cannot be started here: %2").arg(m_wine, version.errorString());
+    if (!version.waitForStarted(60000)) {
+        const QString reason = QStringLiteral("%1 cannot be started here: %2").arg(m_wine, version.errorString());
+        if (bits == 32 && elfBits(m_wine) == 32)
+            return reason;
+        QTest::qFail(qPrintable(reason), __FILE__, __LINE__);
+        return {};
+    }
     if (!version.waitForFinished(60000) || version.exitStatus() != QProcess::NormalExit) {
         version.kill();
         version.waitForFinished(10000);
@@ -195,12 +216,14 @@ void tst_EnlisterWine::initTestCase()
     m_wine = findWine();
     m_wineserver = QStandardPaths::findExecutable("wineserver");
     if (m_wine.isEmpty() || m_wineserver.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("No %1-bit Wine is installed (looked for %2 and wineserver; "
+        QSKIP(qPrintable(QStringLiteral("No %1-bit Wine is installed (looked for %2, and for wineserver; "
                                         "scripts/deps.sh test installs them)")
                              .arg(bits)
                              .arg(wineNames().join(", "))));
     if (const QString reason = cannotRunReason(); !reason.isEmpty())
         QSKIP(qPrintable(QStringLiteral("This machine cannot run %1-bit programs: %2").arg(bits).arg(reason)));
+    if (QTest::currentTestFailed())
+        return;
     qInfo().noquote() << "The" << build << "under" << m_wine << "(" + m_wineVersion + ")";
 
     QVERIFY(m_dir.isValid());
