@@ -11,7 +11,7 @@ run_suite() {
     local dir="$1"; shift
     cmake -S "$src" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" --repeat until-pass:2)
+    (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
 run_suite "$src/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -78,7 +78,7 @@ struct ErrorBox
 
 // Answers the next error box with OK. The record outlives the test function
 // that asked, should the box never come.
-std::shared_ptr<ErrorBox> readErrorBox(int timeoutMs = 5000)
+std::shared_ptr<ErrorBox> readErrorBox(int timeoutMs = 60000)
 {
     auto box = std::make_shared<ErrorBox>();
     answerModal([box](QWidget *dialog) {

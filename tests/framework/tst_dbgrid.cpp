@@ -44,7 +44,7 @@ struct Box
 
 // Answers the next message box with the button; the box stays readable
 // after the test has moved on, even if it never came.
-std::shared_ptr<Box> answerBox(const QString &button, int timeoutMs = 5000)
+std::shared_ptr<Box> answerBox(const QString &button, int timeoutMs = 60000)
 {
     auto box = std::make_shared<Box>();
     answerModal([box, button](QWidget *dialog) {

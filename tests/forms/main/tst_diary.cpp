@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,11 +41,14 @@ struct Seen
 
 // Waits for the modal dialog with that object name (confirmBox, inputBox,
 // errorBox) and answers it; what it showed stays readable afterwards.
-std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 5000)
+std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 60000)
 {
     auto seen = std::make_shared<Seen>();
     auto *timer = new QTimer;
-    auto waited = std::make_shared<int>(0);
+    // Wall time, not ticks counted: on a loaded machine the ticks come late,
+    // and a wait meant to end soon would outlive its test function.
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *dialog = QApplication::activeModalWidget();
@@ -63,7 +67,7 @@ std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)>
             if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("inputEdit")))
                 seen->edit = edit->text();
             act(dialog);
-        } else if ((*waited += 10) > timeoutMs) {
+        } else if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
         }

@@ -1,7 +1,11 @@
-// The Windows program under Wine, in a private Wine prefix, with small COM
-// server DLLs built beside the tests: the 32-bit build under the 32-bit Wine
-// where that runs, otherwise the 64-bit build under the 64-bit Wine. Skipped,
-// with the reasons, where no Windows build was made that a Wine here can run.
+// One Windows build of the program under Wine, in a private Wine prefix,
+// with small COM server DLLs built beside the tests by the same tool chain.
+// The build is chosen when this test is compiled (ENLISTER_BITS): the 32-bit
+// build runs under the 32-bit Wine, the 64-bit one under the 64-bit Wine, as
+// two tests, and neither stands in for the other. A build is skipped, with
+// the reason, only where it was not made, where its Wine is not installed,
+// or, for the 32-bit one, where this machine cannot run 32-bit programs at
+// all.
 
 #include <QDir>
 #include <QFile>
@@ -22,41 +26,55 @@ QString windowsPath(const QString &path)
     return "Z:" + QString(path).replace('/', '\\');
 }
 
-// One Windows build of the tool with its test DLLs, and how to run it.
-struct Build
-{
-    QString name;         // "32-bit", "64-bit"
-    QString enlister;     // empty when the build was not made
-    QString testsDir;     // the DLLs and helpers made with the same tool chain
-    QString compiler;     // what the build needs, for the reason of a skip
-    QString wineArch;     // WINEARCH of the prefix
-    QStringList wineNames; // the Wine loaders that can run it, best first
-};
+constexpr int bits = ENLISTER_BITS;
+const QString enlisterPath = QStringLiteral(ENLISTER_EXE); // empty when the build was not made
+const QString testsDir = QStringLiteral(ENLISTER_TESTS_DIR);
 
-QList<Build> builds()
+// The Wine loaders that run programs of these bits, best first: Debian
+// keeps both loaders out of PATH, where its wine script picks one.
+QStringList wineNames()
 {
-    return {
-        {"32-bit", QStringLiteral(WIN32_ENLISTER), QStringLiteral(WIN32_TESTS_DIR), "i686-w64-mingw32-g++", "win32",
-         {"wine"}},
-        // Debian keeps the 64-bit loader out of PATH and starts it from its
-        // wine script only where the 32-bit one is missing.
-        {"64-bit", QStringLiteral(WIN64_ENLISTER), QStringLiteral(WIN64_TESTS_DIR), "x86_64-w64-mingw32-g++", "win64",
-         {"wine64", "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"}},
-    };
+    if (bits == 32)
+        return {"/usr/lib/wine/wine", "wine"};
+    return {"wine64", "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64"};
 }
 
-QString findWine(const QStringList &names)
+// 32 or 64 for an ELF program of those bits, 0 for anything else (a script).
+int elfBits(const QString &path)
 {
-    for (const QString &name : names) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(5);
+    if (head.size() < 5 || !head.startsWith("\x7f" "ELF"))
+        return 0;
+    return head[4] == 1 ? 32 : head[4] == 2 ? 64 : 0;
+}
+
+QString findWine()
+{
+    for (const QString &name : wineNames()) {
         const QFileInfo file(name);
+        QString path;
         if (file.isAbsolute()) {
             if (file.isExecutable())
-                return name;
-        } else if (const QString path = QStandardPaths::findExecutable(name); !path.isEmpty()) {
-            return path;
+                path = name;
+        } else {
+            path = QStandardPaths::findExecutable(name);
         }
+        // Debian's wine script would run the 64-bit loader where the 32-bit
+        // one is missing: only a 32-bit loader runs the 32-bit build.
+        if (!path.isEmpty() && (bits == 64 || elfBits(path) == 32))
+            return path;
     }
     return {};
+}
+
+// Text read back from a box, as text and as bytes, for the messages of
+// failed checks: garbage shows as what it is.
+QByteArray describe(const QByteArray &text)
+{
+    return "\"" + text + "\" (hex " + (text.isEmpty() ? QByteArray("none") : text.toHex()) + ")";
 }
 
 } // namespace
@@ -75,16 +93,17 @@ private slots:
     void raisedErrorIsShownInABox();
 
 private:
-    bool bootPrefix(const Build &build, const QString &wine, QString *failure);
+    QString cannotRunReason();
+    void bootPrefix();
     QString serverPath(const QString &name) const;
     QProcess *wine(const QStringList &arguments);
     bool runWine(const QStringList &arguments, QByteArray *output = nullptr, int *exitCode = nullptr);
     bool runWineserver(const QStringList &arguments);
 
     QTemporaryDir m_dir;
-    Build m_build;
     QString m_wine;
     QString m_wineserver;
+    QString m_wineVersion;
     QProcessEnvironment m_environment;
     QString m_blankServer;
     bool m_serverStarted = false;
@@ -92,7 +111,7 @@ private:
 
 QString tst_EnlisterWine::serverPath(const QString &name) const
 {
-    return m_build.testsDir + '/' + name;
+    return testsDir + '/' + name;
 }
 
 QProcess *tst_EnlisterWine::wine(const QStringList &arguments)
@@ -124,75 +143,93 @@ bool tst_EnlisterWine::runWineserver(const QStringList &arguments)
     return server.waitForFinished(60000) && server.exitStatus() == QProcess::NormalExit;
 }
 
-// Makes a fresh prefix for the build and starts its server, with the quiet,
-// display-less environment of the whole test. False, with what went wrong,
-// when this Wine cannot run here; its server is stopped again then.
-bool tst_EnlisterWine::bootPrefix(const Build &build, const QString &wine, QString *failure)
+// Why this machine cannot run the Wine loader at all, or empty when it can:
+// where the kernel runs no 32-bit programs, starting the 32-bit loader fails
+// ("Exec format error"). Any other failure to start it fails the test. Notes
+// what the loader says its version is.
+QString tst_EnlisterWine::cannotRunReason()
+{
+    QProcess version;
+    version.start(m_wine, {"--version"});
+    if (!version.waitForStarted(60000)) {
+        const QString reason = QStringLiteral("%1 cannot be started here: %2").arg(m_wine, version.errorString());
+        if (bits == 32 && elfBits(m_wine) == 32)
+            return reason;
+        QTest::qFail(qPrintable(reason), __FILE__, __LINE__);
+        return {};
+    }
+    if (!version.waitForFinished(60000) || version.exitStatus() != QProcess::NormalExit) {
+        version.kill();
+        version.waitForFinished(10000);
+        return {};
+    }
+    m_wineVersion = QString::fromLocal8Bit(version.readAllStandardOutput()).trimmed();
+    return {};
+}
+
+// Makes a fresh prefix and starts its server, with the quiet, display-less
+// environment of the whole test.
+void tst_EnlisterWine::bootPrefix()
 {
     // A private prefix, quiet, with no display and no Mono or Gecko
     // installers.
-    const QString prefix = m_dir.filePath("prefix" + build.wineArch);
+    const QString prefix = m_dir.filePath(QStringLiteral("prefix%1").arg(bits));
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert("WINEPREFIX", prefix);
-    m_environment.insert("WINEARCH", build.wineArch);
+    m_environment.insert("WINEARCH", bits == 32 ? "win32" : "win64");
     m_environment.insert("WINEDEBUG", "-all");
     m_environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
     m_environment.insert("DISPLAY", "");
     m_environment.remove("WAYLAND_DISPLAY");
     // The programs that the 64-bit Wine starts go through the same loader,
     // as Debian's wine script arranges when it picks that loader itself.
-    if (build.wineArch == "win64")
-        m_environment.insert("WINELOADER", wine);
-    m_wine = wine;
+    if (bits == 64)
+        m_environment.insert("WINELOADER", m_wine);
+    QVERIFY2(QDir().mkpath(prefix), qPrintable("cannot make " + prefix));
 
-    if (!QDir().mkpath(prefix)) {
-        *failure = "cannot make " + prefix;
-        return false;
-    }
     QProcess boot;
     boot.setProcessEnvironment(m_environment);
     boot.start(m_wine, {"wineboot", "--init"});
+    m_serverStarted = true;
     const bool booted = boot.waitForFinished(300000) && boot.exitStatus() == QProcess::NormalExit
                         && boot.exitCode() == 0;
-    m_serverStarted = true;
-    if (booted)
-        return true;
-    QString reason = QString::fromLocal8Bit(boot.readAllStandardError()).trimmed();
-    if (reason.isEmpty())
-        reason = boot.error() == QProcess::UnknownError ? QStringLiteral("nothing, exit code %1").arg(boot.exitCode())
-                                                        : boot.errorString();
-    *failure = QStringLiteral("%1 wineboot says \"%2\"").arg(wine, reason);
-    boot.kill();
-    boot.waitForFinished(10000);
-    runWineserver({"-k"});
-    m_serverStarted = false;
-    return false;
+    if (!booted) {
+        QString reason = QString::fromLocal8Bit(boot.readAllStandardError()).trimmed();
+        if (reason.isEmpty())
+            reason = boot.error() == QProcess::UnknownError
+                         ? QStringLiteral("nothing, exit code %1").arg(boot.exitCode())
+                         : boot.errorString();
+        boot.kill();
+        boot.waitForFinished(10000);
+        runWineserver({"-k"});
+        m_serverStarted = false;
+        QFAIL(qPrintable(QStringLiteral("%1 wineboot says \"%2\"").arg(m_wine, reason)));
+    }
 }
 
 void tst_EnlisterWine::initTestCase()
 {
+    const QString build = QStringLiteral("%1-bit build").arg(bits);
+    if (enlisterPath.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("The %1 was not made: %2 was not found when the build was configured")
+                             .arg(build, bits == 32 ? "i686-w64-mingw32-g++" : "x86_64-w64-mingw32-g++")));
+    m_wine = findWine();
     m_wineserver = QStandardPaths::findExecutable("wineserver");
-    QVERIFY(m_dir.isValid());
+    if (m_wine.isEmpty() || m_wineserver.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No %1-bit Wine is installed (looked for %2, and for wineserver; "
+                                        "scripts/deps.sh test installs them)")
+                             .arg(bits)
+                             .arg(wineNames().join(", "))));
+    if (const QString reason = cannotRunReason(); !reason.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("This machine cannot run %1-bit programs: %2").arg(bits).arg(reason)));
+    if (QTest::currentTestFailed())
+        return;
+    qInfo().noquote() << "The" << build << "under" << m_wine << "(" + m_wineVersion + ")";
 
-    QStringList reasons;
-    bool booted = false;
-    for (const Build &build : builds()) {
-        QString failure;
-        m_build = build;
-        if (build.enlister.isEmpty()) {
-            failure = "not built, " + build.compiler + " was not found when the build was configured";
-        } else if (const QString wine = findWine(build.wineNames); wine.isEmpty() || m_wineserver.isEmpty()) {
-            failure = "no Wine for it is installed (scripts/deps.sh test installs it)";
-        } else if (bootPrefix(build, wine, &failure)) {
-            booted = true;
-            break;
-        }
-        reasons += build.name + " build: " + failure;
-    }
-    if (!booted)
-        QSKIP(qPrintable("No Windows build that a Wine here can run. " + reasons.join("; ")));
-    qInfo().noquote() << "The" << m_build.name << "build under" << m_wine
-                      << (reasons.isEmpty() ? QString() : "(" + reasons.join("; ") + ")");
+    QVERIFY(m_dir.isValid());
+    bootPrefix();
+    if (QTest::currentTestFailed())
+        return;
 
     // Windows are created on Wine's null display driver, so that the error
     // box can be read back without any display. The driver is chosen when the
@@ -254,7 +291,7 @@ void tst_EnlisterWine::run()
 
     QByteArray output;
     int enlisterExit = -1;
-    QVERIFY(runWine(QStringList{m_build.enlister} + arguments, &output, &enlisterExit));
+    QVERIFY(runWine(QStringList{enlisterPath} + arguments, &output, &enlisterExit));
     QCOMPARE(enlisterExit, exitCode);
     QCOMPARE(output, QByteArray());
 
@@ -297,25 +334,36 @@ void tst_EnlisterWine::raisedErrorIsShownInABox()
     QFETCH(QString, message);
     QFETCH(QByteArray, output);
     QFETCH(QString, skipOn32Bit);
-    if (m_build.name == "32-bit" && !skipOn32Bit.isEmpty())
+    if (bits == 32 && !skipOn32Bit.isEmpty())
         QSKIP(qPrintable(skipOn32Bit));
 
-    QProcess *enlister = wine({m_build.enlister, windowsPath(serverPath(server))});
+    QProcess *enlister = wine({enlisterPath, windowsPath(serverPath(server))});
 
     QByteArray boxText;
     int readerExit = -1;
-    QVERIFY(runWine({serverPath("box_reader.exe")}, &boxText, &readerExit));
-    QVERIFY2(readerExit == 0, "no box captioned \"Error\" appeared");
-    const QStringList lines = QString::fromUtf8(boxText).split('\n');
-    QCOMPARE(lines.size(), 2);
-    const QRegularExpression firstLine(QRegularExpression::anchoredPattern("Runtime error 217 at " + address));
-    QVERIFY2(firstLine.match(lines[0]).hasMatch(), boxText.constData());
-    QCOMPARE(lines[1], message);
-
-    QVERIFY(enlister->waitForFinished(60000));
-    QCOMPARE(enlister->exitCode(), 13);
-    QCOMPARE(enlister->readAllStandardOutput(), output);
+    const bool read = runWine({serverPath("box_reader.exe")}, &boxText, &readerExit);
+    // The box was answered: the program ends on its own.
+    const bool finished = enlister->waitForFinished(60000);
+    const int exitCode = finished ? enlister->exitCode() : -1;
+    const QByteArray printed = enlister->readAllStandardOutput();
+    if (!finished) {
+        enlister->kill();
+        enlister->waitForFinished(10000);
+    }
     delete enlister;
+    // All that was seen, for the message of any check that fails.
+    const QByteArray seen = "box text " + describe(boxText) + ", exit code "
+                            + (finished ? QByteArray::number(exitCode) : QByteArray("none, still running"))
+                            + ", output " + describe(printed);
+
+    QVERIFY2(read && readerExit == 0, ("no box captioned \"Error\" appeared; " + seen).constData());
+    const QStringList lines = QString::fromUtf8(boxText).split('\n');
+    QVERIFY2(lines.size() == 2, ("not two lines: " + seen).constData());
+    const QRegularExpression firstLine(QRegularExpression::anchoredPattern("Runtime error 217 at " + address));
+    QVERIFY2(firstLine.match(lines[0]).hasMatch(), ("first line: " + seen).constData());
+    QVERIFY2(lines[1] == message, ("second line not \"" + message.toUtf8() + "\": " + seen).constData());
+    QVERIFY2(exitCode == 13, ("exit code not 13: " + seen).constData());
+    QVERIFY2(printed == output, ("output not " + describe(output) + ": " + seen).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_EnlisterWine)

@@ -13,75 +13,120 @@ namespace {
 
 using RegisterServerFunction = HRESULT(STDAPICALLTYPE *)();
 
-#if defined(__i386__)
-// A frame on the thread's exception-handler chain that catches whatever the
-// entry point raises and does not handle itself: access violations, errors of
-// other languages' run-times, anything that travels as a structured
-// exception. The record must stay the first member: the system hands its
-// address back to the handler.
-struct GuardFrame
+} // namespace
+
+// What the guard learns of an error that the entry point raised and did not
+// handle itself.
+struct GuardResult
 {
-    EXCEPTION_REGISTRATION_RECORD record;
-    void *resume[5]; // for __builtin_setjmp
-    volatile DWORD code;
-    void *volatile address;
+    DWORD code;
+    void *address;
+    bool raised;
 };
 
-// Runs the unwind handlers of every frame above `frame` and takes them off
-// the chain. RtlUnwind comes back with its caller's frame and stack pointers
-// but not always with its other non-volatile registers, so they are kept
-// here.
-__attribute__((noinline)) void unwindTo(void *frame, EXCEPTION_RECORD *exception)
-{
-    void(NTAPI *const unwind)(PVOID, PVOID, PEXCEPTION_RECORD, PVOID) = RtlUnwind;
-    __asm__ __volatile__("pushl %%ebp\n\t"
-                         "pushl %%ebx\n\t"
-                         "pushl %%esi\n\t"
-                         "pushl %%edi\n\t"
-                         "pushl $0\n\t" // return value
-                         "pushl %2\n\t" // exception record
-                         "pushl $0\n\t" // target address: come back here
-                         "pushl %1\n\t" // target frame
-                         "call *%0\n\t"
-                         "popl %%edi\n\t"
-                         "popl %%esi\n\t"
-                         "popl %%ebx\n\t"
-                         "popl %%ebp"
-                         :
-                         : "r"(unwind), "r"(frame), "r"(exception)
-                         : "eax", "ecx", "edx", "memory", "cc");
+#if defined(__i386__)
+// The guard and its handler go by their plain names, which the assembly
+// below uses (with the leading underscore of 32-bit C names).
+extern "C" {
+HRESULT enlisterCallGuarded(RegisterServerFunction registerServer, GuardResult *result);
+EXCEPTION_DISPOSITION enlisterGuardHandler(EXCEPTION_RECORD *exception, void *establisher, CONTEXT *context,
+                                           void *dispatcher);
+[[noreturn]] void enlisterGuardUnwind(void *establisher, EXCEPTION_RECORD *exception, void *unwind);
 }
 
-EXCEPTION_DISPOSITION NTAPI guardHandler(EXCEPTION_RECORD *exception, void *establisher, CONTEXT *, void *)
+// On x86 the handlers are chained on the stack, from the thread's
+// information block, and the compiler has no say in it: the guard is a small
+// function of its own that puts a frame of three words on the chain (the
+// next frame, enlisterGuardHandler, the address of the caller's
+// GuardResult), calls the entry point and takes the frame off again.
+//
+// When the entry point raised an error, enlisterGuardUnwind has the system
+// unwind the library's frames and then comes back into the guard's frame,
+// from its frame pointer, which it finds at a fixed distance from the
+// exception frame. Whatever registers the library, the system's dispatcher
+// or the unwind left behind, the guard's epilogue takes its caller's
+// non-volatile registers (EBX, ESI, EDI, EBP) back from where its prologue
+// saved them, as on any return: the compiled code around the call never sees
+// a jump that it does not know of. (A __builtin_setjmp receiver in C++ does
+// not give that: where the code after the receiver only leaves by a throw,
+// the compiler saves in the prologue just the registers that the function
+// uses itself, and the caller's EBX came back as the system had left it.)
+//
+// Stack of the guard, from its frame pointer:
+//   +12 result   +8 registerServer   +4 return address   0 caller's EBP
+//   -4 EBX   -8 ESI   -12 EDI   -16 result   -20 handler   -24 next frame
+__asm__(".text\n"
+        ".globl _enlisterCallGuarded\n"
+        ".def _enlisterCallGuarded; .scl 2; .type 32; .endef\n"
+        "_enlisterCallGuarded:\n"
+        "    .cfi_startproc\n"
+        "    pushl %ebp\n"
+        "    .cfi_def_cfa_offset 8\n"
+        "    .cfi_offset %ebp, -8\n"
+        "    movl %esp, %ebp\n"
+        "    .cfi_def_cfa_register %ebp\n"
+        "    pushl %ebx\n"
+        "    .cfi_offset %ebx, -12\n"
+        "    pushl %esi\n"
+        "    .cfi_offset %esi, -16\n"
+        "    pushl %edi\n"
+        "    .cfi_offset %edi, -20\n"
+        "    pushl 12(%ebp)\n"
+        "    pushl $_enlisterGuardHandler\n"
+        "    pushl %fs:0\n"
+        "    movl %esp, %fs:0\n"
+        "    call *8(%ebp)\n"
+        "enlisterGuardLeave:\n"
+        "    movl -24(%ebp), %ecx\n"
+        "    movl %ecx, %fs:0\n"
+        "    leal -12(%ebp), %esp\n"
+        "    popl %edi\n"
+        "    popl %esi\n"
+        "    popl %ebx\n"
+        "    popl %ebp\n"
+        "    .cfi_def_cfa %esp, 4\n"
+        "    ret\n"
+        "    .cfi_endproc\n"
+        "\n"
+        // enlisterGuardUnwind(establisher, exception, RtlUnwind): calls
+        // RtlUnwind(establisher, back here, exception, 0), which runs the
+        // unwind handlers of the frames above the guard's and takes them off
+        // the chain. RtlUnwind may come back with other EBX, ESI, EDI and EBP
+        // than it got, so nothing is kept in them across it: the guard's
+        // frame is on the stack. Then leaves the guard with a status of 0.
+        ".globl _enlisterGuardUnwind\n"
+        ".def _enlisterGuardUnwind; .scl 2; .type 32; .endef\n"
+        "_enlisterGuardUnwind:\n"
+        "    movl 4(%esp), %eax\n"
+        "    movl 8(%esp), %ecx\n"
+        "    movl 12(%esp), %edx\n"
+        "    pushl %eax\n"
+        "    pushl $0\n"
+        "    pushl %ecx\n"
+        "    pushl $1f\n"
+        "    pushl %eax\n"
+        "    call *%edx\n"
+        "1:  popl %eax\n"
+        "    leal 24(%eax), %ebp\n"
+        "    xorl %eax, %eax\n"
+        "    jmp enlisterGuardLeave\n");
+
+// Called by the system while it looks for a handler, for whatever the entry
+// point raised and did not handle itself: access violations, errors of other
+// languages' run-times, anything that travels as a structured exception.
+// (The C++ exceptions of this GCC do not: they are unwound through tables
+// and never reach the system.) Notes the error, then unwinds and leaves the
+// guard; it does not come back.
+EXCEPTION_DISPOSITION enlisterGuardHandler(EXCEPTION_RECORD *exception, void *establisher, CONTEXT *, void *)
 {
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
         return ExceptionContinueSearch;
-    auto *frame = static_cast<GuardFrame *>(establisher);
-    frame->code = exception->ExceptionCode;
-    frame->address = exception->ExceptionAddress;
-    // Give the frames of the library their unwind calls, down to ours, then
-    // carry on behind the call.
-    unwindTo(establisher, exception);
-    __builtin_longjmp(frame->resume, 1);
-}
-
-Status callGuarded(RegisterServerFunction registerServer)
-{
-    GuardFrame frame{};
-    auto *tib = reinterpret_cast<NT_TIB *>(NtCurrentTeb());
-    frame.record.Next = tib->ExceptionList;
-    frame.record.Handler = guardHandler;
-    if (__builtin_setjmp(frame.resume) == 0) {
-        tib->ExceptionList = &frame.record;
-        const HRESULT status = registerServer();
-        tib->ExceptionList = frame.record.Next;
-        return status;
-    }
-    tib->ExceptionList = frame.record.Next;
-
-    char description[32];
-    std::snprintf(description, sizeof description, "Exception %08lX", static_cast<unsigned long>(frame.code));
-    throw RaisedError(reinterpret_cast<std::uintptr_t>(frame.address), description);
+    auto *result = static_cast<GuardResult **>(establisher)[2];
+    result->code = exception->ExceptionCode;
+    result->address = exception->ExceptionAddress;
+    result->raised = true;
+    void(NTAPI *const unwind)(PVOID, PVOID, PEXCEPTION_RECORD, PVOID) = RtlUnwind;
+    enlisterGuardUnwind(establisher, exception, reinterpret_cast<void *>(unwind));
 }
 #elif defined(__x86_64__)
 // The codes under which the x64 C++ run-time of GCC carries its exceptions
@@ -89,6 +134,8 @@ Status callGuarded(RegisterServerFunction registerServer)
 // tool's own catch clauses, which get its message; were it stopped here, the
 // library's frames that wait for it to come back after their clean-ups would
 // not find their way back.
+namespace {
+
 bool isCxxUnwinding(DWORD code)
 {
     constexpr DWORD cxxThrow = 0x20474343, cxxUnwind = 0x21474343, cxxForced = 0x22474343;
@@ -100,13 +147,6 @@ bool isCxxUnwinding(DWORD code)
 constexpr int GuardResultSlot = 32;
 
 } // namespace
-
-struct GuardResult
-{
-    DWORD code;
-    void *address;
-    bool raised;
-};
 
 // The guard and its handler go by their plain names, which the assembly
 // below uses.
@@ -163,9 +203,14 @@ EXCEPTION_DISPOSITION enlisterGuardHandler(EXCEPTION_RECORD *exception, void *es
                 dispatcher->HistoryTable);
     return ExceptionContinueSearch; // not reached: RtlUnwindEx does not come back
 }
+#else
+#error "Enlister for Windows is built for x86 and x64 only"
+#endif
 
 namespace {
 
+// The guard's status when the entry point returned; a RaisedError with the
+// code and address of what it raised otherwise.
 Status callGuarded(RegisterServerFunction registerServer)
 {
     GuardResult result{};
@@ -177,9 +222,6 @@ Status callGuarded(RegisterServerFunction registerServer)
     std::snprintf(description, sizeof description, "Exception %08lX", static_cast<unsigned long>(result.code));
     throw RaisedError(reinterpret_cast<std::uintptr_t>(result.address), description);
 }
-#else
-#error "Enlister for Windows is built for x86 and x64 only"
-#endif
 
 } // namespace
 
