@@ -24,6 +24,8 @@ int runNidora(int argc, char **argv)
 {
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Nidora"));
+    // The interface is Italian whatever the locale: so are Qt's own dialogs.
+    Application::loadQtTranslation(QStringLiteral("it"));
     try {
         createWindows();
     } catch (const std::exception &error) {
