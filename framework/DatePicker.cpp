@@ -292,7 +292,7 @@ void DatePicker::showTyped()
     }
     QLineEdit *edit = lineEdit();
     const QSignalBlocker blocker(edit);
-    edit->setText(text);
+    setEditText(text);
     if (length > 0)
         edit->setSelection(start, length);
     else
@@ -348,12 +348,22 @@ void DatePicker::restore()
 void DatePicker::showHeldDate()
 {
     {
-        QLineEdit *edit = lineEdit();
-        const QSignalBlocker blocker(edit);
-        edit->setText(textFromDateTime(dateTime()));
+        const QSignalBlocker blocker(lineEdit());
+        setEditText(textFromDateTime(dateTime()));
     }
     if (hasFocus())
         setSelectedSection(DaySection);
+}
+
+// Puts a text in the edit line as it stands: the line's validator would
+// read it as a date and "mend" it (31/02 into 28/02).
+void DatePicker::setEditText(const QString &text)
+{
+    QLineEdit *edit = lineEdit();
+    const QValidator *validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(text);
+    edit->setValidator(validator);
 }
 
 void DatePicker::setRefused(bool refused)

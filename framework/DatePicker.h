@@ -64,6 +64,7 @@ private:
     // Leaves typing or a refusal and shows the held date again.
     void restore();
     void showHeldDate();
+    void setEditText(const QString &text);
     void setRefused(bool refused);
 
     QTime m_time;

@@ -1,6 +1,7 @@
 // The program's own entry, run in-process: it ends with exit code 1 after a
 // message box when the database session cannot start (from a working folder
-// that was removed), and with 0 when the user closes the main window.
+// that was removed), and with 0 when the user closes the main window. Qt's
+// own dialogs speak Italian whatever the locale.
 
 #include "Clock.h"
 #include "F_Main.h"
@@ -10,7 +11,10 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,6 +54,7 @@ class TestProgram : public QObject
 private slots:
     void sessionCannotStart();
     void closingMainWindowEndsProgram();
+    void qtDialogsInItalian();
 };
 
 void TestProgram::sessionCannotStart()
@@ -123,6 +128,36 @@ void TestProgram::closingMainWindowEndsProgram()
     QCOMPARE(dueDate, QStringLiteral("07/12/2026"));
     QCOMPARE(settingsState, Table::Inactive);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+// Registered under the C locale: the texts are Italian all the same.
+void TestProgram::qtDialogsInItalian()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_it.qm")))
+        QSKIP(qPrintable(QStringLiteral("no qtbase_it.qm in %1 (Debian package qt6-translations-l10n)").arg(folder)));
+    TempWorkDir dir;
+    QString locale, yes, no;
+    g_onStart = [&] {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            if (!FNidora || !FNidora->isVisible())
+                return;
+            timer->stop();
+            locale = QLocale::system().name();
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("?"),
+                            QMessageBox::Yes | QMessageBox::No);
+            yes = box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+            no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+            FNidora->close();
+        });
+        timer->start();
+    };
+    QCOMPARE(runProgram(), 0);
+    qInfo() << "locale" << locale;
+    QCOMPARE(yes, QStringLiteral("Sì"));
+    QCOMPARE(no, QStringLiteral("No"));
 }
 
 QTEST_APPLESS_MAIN(TestProgram)

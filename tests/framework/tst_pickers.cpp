@@ -249,13 +249,15 @@ void TestPickers::pickerTakesTypedDate()
 void TestPickers::pickerRefusesImpossibleDate_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // with the system's separator
     QTest::addColumn<QString>("leave"); // "escape", "focus" or "enter then escape"
-    QTest::newRow("31 February, Escape") << "31/02/2027" << "escape";
-    QTest::newRow("31 February, focus leaves") << "31/02/2027" << "focus";
-    QTest::newRow("29 February of a common year") << "29.2.2027" << "enter then escape";
-    QTest::newRow("day 32") << "32/01/2027" << "escape";
-    QTest::newRow("month 13") << "10/13/2027" << "focus";
-    QTest::newRow("before the calendar's range") << "01/01/1700" << "escape";
+    QTest::newRow("31 February, Escape") << "31/02/2027" << "31/02/2027" << "escape";
+    QTest::newRow("31 February, focus leaves") << "31-02-2027" << "31/02/2027" << "focus";
+    QTest::newRow("29 February of a common year") << "29.2.2027" << "29/2/2027" << "escape";
+    QTest::newRow("two-digit year, Enter") << "31/4/27" << "31/4/27" << "enter then escape";
+    QTest::newRow("day 32") << "32/01/2027" << "32/01/2027" << "escape";
+    QTest::newRow("month 13") << "10/13/2027" << "10/13/2027" << "focus";
+    QTest::newRow("before the calendar's range") << "01/01/1700" << "01/01/1700" << "escape";
 }
 
 // An impossible date is refused where it stands: the text stays as typed,
@@ -263,14 +265,18 @@ void TestPickers::pickerRefusesImpossibleDate_data()
 void TestPickers::pickerRefusesImpossibleDate()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, leave);
+    shown = withSeparator(shown);
     QWidget window;
     auto *picker = new DatePicker(&window);
     auto *elsewhere = new QLineEdit(&window);
     elsewhere->move(0, 40);
     picker->setValue(m_value);
+    QLineEdit *edit = picker->findChild<QLineEdit *>();
+    QVERIFY(edit);
     const QString before = picker->text();
-    const QPalette normal = picker->lineEdit()->palette();
+    const QPalette normal = edit->palette();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -283,14 +289,14 @@ void TestPickers::pickerRefusesImpossibleDate()
     if (leave == QLatin1String("enter then escape"))
         QTest::keyClick(picker, Qt::Key_Return);
     QVERIFY(picker->isRefused());
-    QCOMPARE(picker->lineEdit()->text(), typed);
+    QCOMPARE(edit->text(), shown);
     QCOMPARE(picker->date(), QDate(2011, 3, 1));
     QVERIFY(picker->toolTip().contains(QStringLiteral("Data inesistente")));
-    QVERIFY(picker->lineEdit()->palette().color(QPalette::Base) != normal.color(QPalette::Base));
+    QVERIFY(edit->palette().color(QPalette::Base) != normal.color(QPalette::Base));
     // Enter does not take it either.
     QTest::keyClick(picker, Qt::Key_Return);
     QVERIFY(picker->isRefused());
-    QCOMPARE(picker->lineEdit()->text(), typed);
+    QCOMPARE(edit->text(), shown);
 
     if (leave == QLatin1String("focus")) {
         elsewhere->setFocus();
@@ -302,7 +308,7 @@ void TestPickers::pickerRefusesImpossibleDate()
     QCOMPARE(picker->text(), before);
     QCOMPARE(picker->date(), QDate(2011, 3, 1));
     QCOMPARE(picker->timeOfDay(), QTime(18, 0));
-    QCOMPARE(picker->lineEdit()->palette().color(QPalette::Base), normal.color(QPalette::Base));
+    QCOMPARE(edit->palette().color(QPalette::Base), normal.color(QPalette::Base));
     QVERIFY(picker->toolTip().isEmpty());
     QCOMPARE(changed.count(), 0);
 
