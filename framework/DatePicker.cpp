@@ -3,6 +3,7 @@
 #include "DateFormat.h"
 #include "DateValue.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,7 +27,12 @@ bool isSeparator(QChar c)
 DatePicker::DatePicker(QWidget *parent)
     : QDateEdit(parent), m_time(QTime::currentTime())
 {
+    // The interface is Italian whatever the system's locale: so are the
+    // calendar's month and day names, and the digits are the usual ones.
+    setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     setCalendarPopup(true);
+    // The calendar takes its first weekday from the system's locale when it is made.
+    calendarWidget()->setFirstDayOfWeek(locale().firstDayOfWeek());
     setDisplayFormat(DateFormat::displayPattern());
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));

@@ -70,6 +70,9 @@ void TestPickers::pickerShowsProgramFormat()
     QCOMPARE(picker.text(), withSeparator(QStringLiteral("01/03/2011")));
     picker.setPickedDate(QDate(2026, 12, 16));
     QCOMPARE(picker.text(), withSeparator(QStringLiteral("16/12/2026")));
+    // The drop-down calendar names months and days in Italian.
+    QCOMPARE(picker.calendarWidget()->locale().monthName(12), QStringLiteral("dicembre"));
+    QCOMPARE(picker.calendarWidget()->firstDayOfWeek(), Qt::Monday);
 }
 
 void TestPickers::pickerProgramSetKeepsTimeOfDay()
