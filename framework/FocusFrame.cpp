@@ -18,6 +18,7 @@ FocusFrame::FocusFrame(QWidget *window)
     : QFocusFrame(window), m_window(window)
 {
     setObjectName(QStringLiteral("focusFrame"));
+    hide(); // until a control of the window has the focus
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     focusMoved(QApplication::focusWidget());
 }
@@ -31,8 +32,10 @@ void FocusFrame::focusMoved(QWidget *now)
         control = control->parentWidget();
     if (control && now->window() == m_window)
         setWidget(control);
-    else if (!now || now->window() == m_window)
+    else if (!now || now->window() == m_window) {
         setWidget(nullptr);
+        hide();
+    }
     // Focus in another window (a dialog) leaves the ring where the focus will come back.
 }
 

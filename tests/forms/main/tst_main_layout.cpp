@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -65,6 +66,7 @@ private slots:
     void weekBarReadAsWeek();
     void focusRingOnEveryControl_data();
     void focusRingOnEveryControl();
+    void focusRingHiddenWithoutFocus();
 
 private:
     std::unique_ptr<F> m_fixture;
@@ -584,6 +586,20 @@ void TstMainLayout::focusRingOnEveryControl()
     QWidget *other = name == QLatin1String("DBMemo2") ? w->DBMemo5 : w->DBMemo2;
     const QRect o = other->geometry();
     QVERIFY(shot.pixelColor(o.left() - 1, o.center().y()) != ring);
+}
+
+// A window where nothing has the focus shows no ring anywhere.
+void TstMainLayout::focusRingHiddenWithoutFocus()
+{
+    QWidget window;
+    window.resize(200, 100);
+    new QLabel(QStringLiteral("Mamma:"), &window);
+    FocusFrame *ring = FocusFrame::follow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!ring->isVisible());
+    QCOMPARE(window.grab().toImage().pixelColor(90, 25), window.palette().color(QPalette::Window));
+    w->activateWindow();
 }
 
 int main(int argc, char **argv)
