@@ -335,12 +335,14 @@ bool DatePicker::finishTyping()
     return true;
 }
 
+// The refused text stays unselected, so that its marking shows; the next
+// digit typed starts the date again from the day.
 void DatePicker::refuse()
 {
     setRefused(true);
     QLineEdit *edit = lineEdit();
     const QSignalBlocker blocker(edit);
-    edit->selectAll();
+    edit->setCursorPosition(edit->text().size());
     QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
 }
 

@@ -41,6 +41,7 @@ private slots:
     void pickerTakesTypedDate();
     void pickerRefusesImpossibleDate_data();
     void pickerRefusesImpossibleDate();
+    void pickerRetypesOverRefusedDate();
     void pickerKeysOpenCalendar_data();
     void pickerKeysOpenCalendar();
 
@@ -321,6 +322,24 @@ void TestPickers::pickerRefusesImpossibleDate()
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(picker, QStringLiteral("28/02/2027"));
     QCOMPARE(picker->date(), QDate(2027, 2, 28));
+    QCOMPARE(changed.count(), 1);
+}
+
+// Typing straight over a refused date starts it again from the day.
+void TestPickers::pickerRetypesOverRefusedDate()
+{
+    DatePicker picker;
+    picker.setValue(m_value);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.setFocus();
+    QSignalSpy changed(&picker, &DatePicker::changed);
+    picker.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&picker, QStringLiteral("30/02/2027"));
+    QVERIFY(picker.isRefused());
+    QTest::keyClicks(&picker, QStringLiteral("30/03/2027"));
+    QVERIFY(!picker.isRefused());
+    QCOMPARE(picker.date(), QDate(2027, 3, 30));
     QCOMPARE(changed.count(), 1);
 }
 
