@@ -30,6 +30,8 @@ int runNidora(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(NIDORA_APP_ID));
     // From here on a signal ends the program, even from a box shown at start.
     handleTerminationSignals();
+    // The interface is Italian whatever the locale: so are Qt's own dialogs.
+    Application::loadQtTranslation(QStringLiteral("it"));
     try {
         createWindows();
     } catch (const std::exception &error) {

@@ -3,7 +3,11 @@
 #include "DatabaseError.h"
 #include "Termination.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 #include <cxxabi.h>
 #include <cstdio>
@@ -12,8 +16,28 @@
 #include <typeinfo>
 
 namespace {
+
 QString g_title = QStringLiteral("Nidora");
+
+bool isContextMenuKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
+
+// Asks a widget for its pop-up menu the way the Menu key does: at the text
+// cursor when it has one, else at its middle.
+void requestContextMenu(QWidget *widget)
+{
+    QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint at = cursor.isValid() ? cursor.center() : widget->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), Qt::ShiftModifier);
+    QApplication::sendEvent(widget, &request);
+}
+
+} // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -23,6 +47,10 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
+        if (receiver->isWidgetType() && isContextMenuKey(event)) {
+            requestContextMenu(static_cast<QWidget *>(receiver));
+            return true;
+        }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
         showException(error);
@@ -36,6 +64,17 @@ void Application::setTitle(const QString &title)
 {
     g_title = title;
     QCoreApplication::setApplicationName(title);
+}
+
+bool Application::loadQtTranslation(const QString &language)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 QString Application::title()

@@ -6,6 +6,7 @@
 
 // The application object. An error that escapes an event handler is shown in
 // a message box with its kind and text, and the event loop goes on.
+// Shift+F10 opens the focused control's pop-up menu, as the Menu key does.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
     static void showException(const std::exception &error);
     // Kind of an error as the error box names it, e.g. "EDatabaseError".
     static QString kindOf(const std::exception &error);
+
+    // Gives Qt's own dialogs and buttons (Yes/No, file, print and page set-up
+    // dialogs) the texts of the given language, whatever the locale. Returns
+    // false, leaving them in English, when that translation is not installed.
+    static bool loadQtTranslation(const QString &language);
 
     // Runs an event handler; an error it raises is shown and the rest of the
     // handler is skipped. Returns false when an error was shown.

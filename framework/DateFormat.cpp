@@ -50,6 +50,11 @@ QString systemDisplayPattern()
     return pattern;
 }
 
+QString displayPattern()
+{
+    return toQtPattern(QStringLiteral("dd/mm/yyyy"), systemDateSeparator());
+}
+
 QString shortDateFormat()
 {
     if (!g_format.isEmpty())

@@ -14,6 +14,10 @@ namespace DateFormat {
 QChar systemDateSeparator();
 // The system's short date format as a Qt pattern, with a four-digit year.
 QString systemDisplayPattern();
+// The program's own display format "dd/mm/yyyy" as a Qt pattern: two-digit
+// day and month, four-digit year, the system's date separator. The date
+// pickers show every date in it, whatever the locale's own order.
+QString displayPattern();
 
 QString shortDateFormat();
 void setShortDateFormat(const QString &format);

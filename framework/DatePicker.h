@@ -3,8 +3,17 @@
 #include <QDateEdit>
 
 // A date picker holding a date value with a time of day, with a drop-down
-// calendar, showing the system's short date format. changed() is emitted for
-// the user's changes only.
+// calendar (F4 or Alt+Down opens it from the keyboard), showing the date as
+// "dd/mm/yyyy" with the system's separator. changed() is emitted for the
+// user's changes only.
+//
+// A date is typed the way people write it: after selecting a section, or the
+// whole text, the digits fill day, month and year in turn; any separator
+// ("/", "-", ".") or a one-digit day or month that can take no second digit
+// moves on. The typed date is taken, and changed() emitted once, when the
+// year has four digits, on Enter, or when the focus leaves. A date that does
+// not exist is refused: the text stays as typed and marked until Escape or
+// the focus leaving brings back the previous date.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -21,10 +30,48 @@ public:
     void setPickedDate(const QDate &date);
     QTime timeOfDay() const { return m_time; }
 
+    // Whether a date is being typed, and whether the last typed one was refused.
+    bool isTyping() const { return m_field >= 0; }
+    bool isRefused() const { return m_refused; }
+
+    // Drops the calendar down, as a click on the arrow does.
+    void showCalendar();
+
 signals:
     void changed();
 
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    enum Field { Day, Month, Year };
+
+    bool typeCharacter(QChar c);
+    void startTyping();
+    void typeDigit(QChar digit);
+    void typeSeparator();
+    void eraseDigit();
+    void showTyped();
+    QDate typedDate() const;
+    // Takes the typed date, or refuses it; true when taken.
+    bool finishTyping();
+    void refuse();
+    // Leaves typing or a refusal and shows the held date again.
+    void restore();
+    void showHeldDate();
+    void setEditText(const QString &text);
+    void setRefused(bool refused);
+
     QTime m_time;
     bool m_settingByProgram = false;
+
+    int m_field = -1;       // the field being typed; -1 when not typing
+    QString m_typed[3];     // digits typed into day, month and year
+    bool m_movedOn = false; // the last digit filled its field and moved on
+    bool m_refused = false;
 };

@@ -15,7 +15,22 @@ Label::Label(const QString &text, QWidget *parent)
 void Label::setText(const QString &text)
 {
     QLabel::setText(text);
+    if (!m_caption.isEmpty())
+        nameAfterCaption();
     updateSize();
+}
+
+void Label::setAccessibleCaption(const QString &caption, bool captionAfter)
+{
+    m_caption = caption;
+    m_captionAfter = captionAfter;
+    nameAfterCaption();
+}
+
+void Label::nameAfterCaption()
+{
+    setAccessibleName(m_captionAfter ? text() + QLatin1Char(' ') + m_caption
+                                     : m_caption + QStringLiteral(": ") + text());
 }
 
 void Label::setBackground(const QColor &colour)

@@ -12,6 +12,10 @@ public:
     explicit Label(const QString &text = QString(), QWidget *parent = nullptr);
 
     void setText(const QString &text);
+    // A label that shows a computed value is read by a screen reader with
+    // the caption beside it: "Settimana: 12", or "-180 Giorni" for a
+    // caption that follows the value.
+    void setAccessibleCaption(const QString &caption, bool captionAfter = false);
     void setBackground(const QColor &colour);
 
     // Gives the label a fixed width and widens or narrows the text's spaces so
@@ -34,4 +38,8 @@ private:
     qreal spaceStretch() const;
 
     int m_fitWidth = 0;
+    void nameAfterCaption();
+
+    QString m_caption;
+    bool m_captionAfter = false;
 };

@@ -16,6 +16,16 @@ public:
     int position() const { return value(); }
     void setPosition(int position);
 
+    // How a screen reader reads the position: "%1" stands for it
+    // ("Settimana %1"); by default the bare number.
+    void setValueText(const QString &format);
+    QString valueText() const;
+
 signals:
     void changed();
+
+private:
+    void describeValue();
+
+    QString m_valueFormat = QStringLiteral("%1");
 };

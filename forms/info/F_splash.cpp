@@ -1,6 +1,7 @@
 #include "F_splash.h"
 
 #include "Application.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "Image.h"
 #include "Label.h"
@@ -74,8 +75,10 @@ void TFsplash::createControls()
                    defaultFormFont());
     BitBtn1 = place(new QPushButton(QStringLiteral("OK"), this), "BitBtn1", 264, 392, 75, 25);
 
+    RichEdit1->setAccessibleName(QStringLiteral("Riconoscimenti"));
     setTabOrder(RichEdit1, BitBtn1);
     RichEdit1->setFocus();
+    FocusFrame::follow(this);
 }
 
 void TFsplash::setVisible(bool visible)

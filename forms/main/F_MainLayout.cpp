@@ -9,6 +9,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "FieldDataLink.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "Glyph.h"
 #include "Image.h"
@@ -85,9 +86,11 @@ void TFNidora::createControls()
     DBEMamma = place(new DBEdit(this), "DBEMamma", 96, 40, 497, 28);
     DBEMamma->setFont(bigBold);
     DBEMamma->bind(DSNidora, QStringLiteral("Nominativo"));
+    DBEMamma->setAccessibleName(QStringLiteral("Mamma"));
     Label1 = label("Label1", QStringLiteral("Data Ultima Mestruazione"), 24, 72, bigBold);
     DMestruazione = place(new DatePicker(this), "DMestruazione", 272, 72, 121, 28);
     DMestruazione->setFont(big);
+    DMestruazione->setAccessibleName(QStringLiteral("Data ultima mestruazione"));
     Label5 = label("Label5", QStringLiteral("Settimana:"), 24, 96, bigBold);
     Lsettimane = label("Lsettimane", QStringLiteral("LSettimane"), 112, 96, big);
     Label6 = label("Label6", QStringLiteral("Giorni:"), 144, 96, bigBold);
@@ -98,6 +101,12 @@ void TFNidora::createControls()
     Label19 = label("Label19", QStringLiteral("Giorni "), 352, 120, bigBold);
     Label4 = label("Label4", QStringLiteral("Settimana Dal Concepimento:"), 224, 176, bigBold);
     LConcepimento = label("LConcepimento", QStringLiteral("LConcepimento"), 480, 176, big);
+    // A screen reader reads each figure with its caption.
+    Lsettimane->setAccessibleCaption(QStringLiteral("Settimana"));
+    Lgiorni->setAccessibleCaption(QStringLiteral("Giorni"));
+    Ldpp->setAccessibleCaption(QStringLiteral("Data presunta parto"));
+    LDayLeft->setAccessibleCaption(QStringLiteral("Giorni"), true);
+    LConcepimento->setAccessibleCaption(QStringLiteral("Settimana dal concepimento"));
 
     // Pictures.
     Image1 = place(new Image(QStringLiteral(":/images/basket.jpg"), this), "Image1", 616, 24);
@@ -105,11 +114,14 @@ void TFNidora::createControls()
     Image3 = place(new Image(QStringLiteral(":/images/logo.bmp"), this), "Image3", 424, 72);
     Image4 = place(new Image(QStringLiteral(":/images/egg.jpg"), this), "Image4", 24, 152);
     Image3->setCursor(Qt::PointingHandCursor);
+    Image3->setAccessibleName(QStringLiteral("Info e Riconoscimenti"));
 
     // Week bar, its scale above and the trimester strip below.
     TBSettimane = place(new TrackBar(this), "TBSettimane", 232, 222, 769, 33);
     TBSettimane->setRange(1, 40);
     TBSettimane->setValue(1);
+    TBSettimane->setAccessibleName(QStringLiteral("Settimana"));
+    TBSettimane->setValueText(QStringLiteral("Settimana %1"));
     Label14 = place(new WeekScale(TBSettimane, this), "Label14", TBSettimane->x(), 208, TBSettimane->width(), 13);
     Label15 = label("Label15", QStringLiteral("|                               1° Trimestre                           |"),
                     240, 256, defaultFormFont());
@@ -145,14 +157,19 @@ void TFNidora::createControls()
     DBText1 = place(new DBText(this), "DBText1", 8, 542, 217, 17);
     DBText1->setFont(smallBold);
     DBText1->bind(DSEsami, QStringLiteral("Titolo"));
+    DBText1->setAccessibleDescription(QStringLiteral("Annotazioni per"));
     BBStampa = button("BBStampa", QStringLiteral("Stampa"), QStringLiteral(":/glyphs/print.xpm"), 232, 528, 67);
     DBMemo4 = memoBox("DBMemo4", DSEsami, "Note", 8, 560, 297, 105, pink, false, false);
+    DBMemo1->setAccessibleName(QStringLiteral("Analisi consigliate"));
+    DBMemo4->setAccessibleName(QStringLiteral("Annotazioni sul periodo"));
 
     // Progress column.
     Label9 = label("Label9", QStringLiteral("Progressi Gravidanza"), 312, 272, bigBold);
     DBMemo2 = memoBox("DBMemo2", DSProgressi, "Progressi", 312, 296, 337, 225, aqua, true, true);
     Label12 = label("Label12", QStringLiteral("Annota qui tuoi progressi:"), 408, 536, smallBold);
     DBMemo5 = memoBox("DBMemo5", DSProgressi, "Note", 312, 560, 337, 105, aqua, false, true);
+    DBMemo2->setAccessibleName(QStringLiteral("Progressi gravidanza"));
+    DBMemo5->setAccessibleName(QStringLiteral("Annota qui tuoi progressi"));
     // A note typed where no record is shown would start a record no week
     // ever selects: the notes panels take typing only over a record.
     DBMemo4->dataLink()->setRequiresRecord(true);
@@ -166,6 +183,7 @@ void TFNidora::createControls()
     DBGrid1->setDataSource(DSPrenotazioni);
     DBGrid1->setColumns({{QStringLiteral("Data"), QStringLiteral("Data"), -1},
                          {QStringLiteral("Appuntamento"), QStringLiteral("Appuntamento"), 244}});
+    DBGrid1->setAccessibleName(QStringLiteral("Visite prenotate"));
     BBNew = button("BBNew", QStringLiteral("Nuovo"), QStringLiteral(":/glyphs/new.xpm"), 712, 528, 73);
     DTPAppuntamento = place(new DatePicker(this), "DTPAppuntamento", 816, 528, 89, 24);
     // The picker's drop-down button leaves a little less room than the
@@ -173,15 +191,18 @@ void TFNidora::createControls()
     QFont pickerFont = memo;
     pickerFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     DTPAppuntamento->setFont(pickerFont);
+    DTPAppuntamento->setAccessibleName(QStringLiteral("Data nuovo appuntamento"));
     BBCancella = button("BBCancella", QStringLiteral("Cancella"), QStringLiteral(":/glyphs/delete.xpm"), 928, 528, 75);
     Label11 = label("Label11", QStringLiteral("Note:"), 656, 536, smallBold);
     DBMemo3 = memoBox("DBMemo3", DSPrenotazioni, "Note", 656, 560, 345, 105, straw, false, false);
+    DBMemo3->setAccessibleName(QStringLiteral("Note"));
     CalendarExport::installMenu(this);
 
     // Contact card, over the two pictures when shown.
     DBMEBiglietto = place(new DBMemo(this), "DBMEBiglietto", 600, 8, 401, 161);
     DBMEBiglietto->setBoundReadOnly(true);
     DBMEBiglietto->bind(DSNidora, QStringLiteral("Contatti"));
+    DBMEBiglietto->setAccessibleName(QStringLiteral("Contatti"));
     DBMEBiglietto->hide();
     DBMEBiglietto->raise();
 
@@ -201,6 +222,7 @@ void TFNidora::createControls()
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
     TBSettimane->setFocus();
+    FocusFrame::follow(this);
 }
 
 // Lays the trimester strip under the bar's ticks: the strip runs from the

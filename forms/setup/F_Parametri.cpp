@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DBMemo.h"
 #include "F_Main.h"
+#include "FocusFrame.h"
 #include "Fonts.h"
 #include "Label.h"
 #include "Place.h"
@@ -91,10 +92,19 @@ void TFParametri::createControls()
     BitBtn1 = button("BitBtn1", QStringLiteral("Salva"), 544, 544);
     BitBtn2 = button("BitBtn2", QStringLiteral("Annulla"), 696, 544);
 
+    // Each control is read by a screen reader with the caption beside it.
+    DBGrid1->setAccessibleName(QStringLiteral("Periodo esami per settimana"));
+    DBMemo1->setAccessibleName(QStringLiteral("Esami suggeriti"));
+    DBMemo2->setAccessibleName(QStringLiteral("Note"));
+    DBMemo3->setAccessibleName(QStringLiteral("Informazione contatti"));
+    DBEdit1->setAccessibleName(QStringLiteral("Etichetta stampe, titolo"));
+    DBMemo4->setAccessibleName(QStringLiteral("Etichetta stampe, intestazione"));
+
     const QList<QWidget *> order{DBGrid1, DBMemo1, DBMemo2, DBMemo3, DBMemo4, BitBtn1, BitBtn2, DBEdit1};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
     DBGrid1->setFocus();
+    FocusFrame::follow(this);
 }
 
 void TFParametri::showEvent(QShowEvent *event)

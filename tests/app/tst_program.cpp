@@ -1,6 +1,7 @@
 // The program's own entry, run in-process: it ends with exit code 1 after a
 // message box when the database session cannot start (from a working folder
-// that was removed), and with 0 when the user closes the main window.
+// that was removed), and with 0 when the user closes the main window. Qt's
+// own dialogs speak Italian whatever the locale.
 
 #include "Clock.h"
 #include "DBEdit.h"
@@ -11,7 +12,10 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +56,7 @@ private slots:
     void sessionCannotStart();
     void closingMainWindowEndsProgram();
     void closingWithoutSavingEndsWithCode2();
+    void qtDialogsInItalian();
 };
 
 void TestProgram::sessionCannotStart()
@@ -171,6 +176,36 @@ void TestProgram::closingWithoutSavingEndsWithCode2()
     QCOMPARE(recovery.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     QVERIFY(QFile::remove(path));
     QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT coalesce(Nominativo, '') FROM nidora")), QString());
+}
+
+// Registered under the C locale: the texts are Italian all the same.
+void TestProgram::qtDialogsInItalian()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_it.qm")))
+        QSKIP(qPrintable(QStringLiteral("no qtbase_it.qm in %1 (Debian package qt6-translations-l10n)").arg(folder)));
+    TempWorkDir dir;
+    QString locale, yes, no;
+    g_onStart = [&] {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            if (!FNidora || !FNidora->isVisible())
+                return;
+            timer->stop();
+            locale = QLocale::system().name();
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("?"),
+                            QMessageBox::Yes | QMessageBox::No);
+            yes = box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+            no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+            FNidora->close();
+        });
+        timer->start();
+    };
+    QCOMPARE(runProgram(), 0);
+    qInfo() << "locale" << locale;
+    QCOMPARE(yes, QStringLiteral("Sì"));
+    QCOMPARE(no, QStringLiteral("No"));
 }
 
 QTEST_APPLESS_MAIN(TestProgram)

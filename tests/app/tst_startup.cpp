@@ -105,6 +105,7 @@ private slots:
     void nextStartLoadsStoredDate();
     void typedNameStoredAtClose();
     void userPickedDateStoredAtOnce();
+    void typedDateComputedOnce();
     void sameWeekDoesNotRefilter();
     void damagedTableAtShow();
     void failingPostKeepsWindowOpen_data();
@@ -253,6 +254,35 @@ void TestStartup::userPickedDateStoredAtOnce()
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")),
                           QStringLiteral("SELECT DUM, Nominativo FROM nidora")),
              QStringLiteral("2026-02-02|Giulia"));
+}
+
+// A whole date typed into the picker runs the dating computation once, with
+// the date complete; an impossible one runs nothing and stores nothing.
+void TestStartup::typedDateComputedOnce()
+{
+    TFNidora *w = openWindow();
+    QList<QDate> computed; // the picker's date each time the figures are worked out
+    connect(w->DMestruazione, &DatePicker::changed, this, [&] { computed << w->DMestruazione->date(); });
+    w->DMestruazione->setFocus();
+    QTest::keyClick(w->DMestruazione, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->DMestruazione, QStringLiteral("15/12/2025"));
+    QCOMPARE(computed, QList<QDate>{QDate(2025, 12, 15)});
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
+    QCOMPARE(w->Lgiorni->text(), QStringLiteral("0"));
+    QCOMPARE(w->Ldpp->text(), QStringLiteral("21/09/2026"));
+    QCOMPARE(w->LDayLeft->text(), QStringLiteral("-203"));
+    QCOMPARE(w->TBSettimane->position(), 11);
+    const QString file = m_dir->file(QStringLiteral("nidora.db"));
+    QCOMPARE(sqlite3Query(file, QStringLiteral("SELECT DUM FROM nidora")), QStringLiteral("2025-12-15"));
+
+    QTest::keyClick(w->DMestruazione, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->DMestruazione, QStringLiteral("31/11/2025"));
+    QVERIFY(w->DMestruazione->isRefused());
+    QTest::keyClick(w->DMestruazione, Qt::Key_Escape);
+    QCOMPARE(w->DMestruazione->text(), QStringLiteral("15/12/2025"));
+    QCOMPARE(computed.size(), 1);
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
+    QCOMPARE(sqlite3Query(file, QStringLiteral("SELECT DUM FROM nidora")), QStringLiteral("2025-12-15"));
 }
 
 // The week bar's change event, and with it the re-filtering of the weekly

@@ -1,12 +1,19 @@
 // The application's default error handler: an error escaping an event handler
-// is shown with its kind and text, and the event loop goes on.
+// is shown with its kind and text, and the event loop goes on. Shift+F10
+// asks for a pop-up menu as the Menu key does; Qt's own texts in Italian.
 
 #include "Application.h"
 #include "DatabaseError.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -67,6 +74,10 @@ private slots:
     void errorInKeyHandler();
     void errorInTimerHandler();
     void guard();
+    void contextMenuKeys_data();
+    void contextMenuKeys();
+    void qtTextsInItalian();
+    void missingTranslationKeepsEnglish();
 };
 
 void TestApplication::errorInKeyHandler_data()
@@ -145,6 +156,84 @@ void TestApplication::guard()
     QVERIFY(shown.seen);
     QCOMPARE(shown.text, QStringLiteral("Cannot perform this operation on an empty dataset"));
     QCOMPARE(shown.kind, QStringLiteral("EDatabaseError"));
+}
+
+void TestApplication::contextMenuKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Shift+F10 on the keypad side") << int(Qt::Key_F10) << int(Qt::ShiftModifier | Qt::KeypadModifier)
+                                                  << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
+    QTest::newRow("Shift+F9") << int(Qt::Key_F9) << int(Qt::ShiftModifier) << false;
+}
+
+// Shift+F10 on the focused control asks for its pop-up menu from the
+// keyboard, at the text cursor, as the Menu key does; other keys do not.
+void TestApplication::contextMenuKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, menu);
+    QWidget window;
+    auto *edit = new QLineEdit(QStringLiteral("testo"), &window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    other->setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> asked;
+    connect(edit, &QWidget::customContextMenuRequested, this, [&](const QPoint &at) { asked << at; });
+    QSignalSpy otherAsked(other, &QWidget::customContextMenuRequested);
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(asked.size(), menu ? 1 : 0);
+    QCOMPARE(otherAsked.count(), 0);
+    if (menu)
+        QVERIFY(edit->rect().contains(asked.first()));
+}
+
+void TestApplication::qtTextsInItalian()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_it.qm")))
+        QSKIP(qPrintable(QStringLiteral("no qtbase_it.qm in %1 (Debian package qt6-translations-l10n): "
+                                        "Qt's dialogs stay in English").arg(folder)));
+    QVERIFY(Application::loadQtTranslation(QStringLiteral("it")));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Delete record?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    const QString yes = box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+    const QString no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    // Our own texts are left as they are written.
+    const QString text = box.text();
+    const QString title = box.windowTitle();
+
+    const auto translators = qApp->findChildren<QTranslator *>();
+    QCOMPARE(translators.size(), 1);
+    QCoreApplication::removeTranslator(translators.first());
+    delete translators.first();
+
+    QCOMPARE(yes, QStringLiteral("Sì"));
+    QCOMPARE(no, QStringLiteral("No"));
+    QCOMPARE(cancel, QStringLiteral("Annulla"));
+    QCOMPARE(text, QStringLiteral("Delete record?"));
+    QCOMPARE(title, QStringLiteral("Warning"));
+}
+
+void TestApplication::missingTranslationKeepsEnglish()
+{
+    QVERIFY(!Application::loadQtTranslation(QStringLiteral("xx")));
+    QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Yes"));
 }
 
 int main(int argc, char **argv)

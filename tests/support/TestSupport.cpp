@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QDialogButtonBox>
+#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,6 +77,23 @@ void clickButton(QWidget *dialog, const QString &text)
     const auto buttons = dialog->findChildren<QAbstractButton *>();
     for (QAbstractButton *b : buttons) {
         if (b->text().remove(QLatin1Char('&')).compare(text, Qt::CaseInsensitive) == 0) {
+            b->click();
+            return;
+        }
+    }
+    // The program loads Qt's Italian texts: a standard button named in
+    // English ("Yes", "Cancel") is found by its role instead.
+    static const QHash<QString, QDialogButtonBox::StandardButton> standard = {
+        {QStringLiteral("yes"), QDialogButtonBox::Yes},       {QStringLiteral("no"), QDialogButtonBox::No},
+        {QStringLiteral("ok"), QDialogButtonBox::Ok},         {QStringLiteral("cancel"), QDialogButtonBox::Cancel},
+        {QStringLiteral("save"), QDialogButtonBox::Save},     {QStringLiteral("open"), QDialogButtonBox::Open},
+        {QStringLiteral("close"), QDialogButtonBox::Close},
+    };
+    const auto which = standard.constFind(text.toLower());
+    if (which == standard.constEnd())
+        return;
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+        if (QAbstractButton *b = box->button(*which)) {
             b->click();
             return;
         }

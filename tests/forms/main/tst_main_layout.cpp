@@ -1,9 +1,11 @@
 // The main window's layout: places, texts, fonts and colours, the week scale
 // and trimester strip over and under the bar, the tab order, the contact card
-// and the examination list's pop-up menu.
+// and the examination list's pop-up menu; the names a screen reader reads,
+// the focus ring and the pop-up menus from the keyboard.
 #define QTEST_QPA_MOUSE_HANDLING // right clicks open context menus, as a user's do
 #include "MainWindowFixture.h"
 
+#include "Application.h"
 #include "DatePicker.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
@@ -11,13 +13,17 @@
 #include "DBText.h"
 #include "F_Main.h"
 #include "Field.h"
+#include "FocusFrame.h"
 #include "Image.h"
 #include "Label.h"
 #include "Table.h"
 #include "TrackBar.h"
 #include "WeekScale.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +58,15 @@ private slots:
     void contactCardIsReadOnly();
     void popupMenuOnExamListOnly_data();
     void popupMenuOnExamListOnly();
+    void popupMenuFromKeyboard_data();
+    void popupMenuFromKeyboard();
+
+    void accessibleNames_data();
+    void accessibleNames();
+    void weekBarReadAsWeek();
+    void focusRingOnEveryControl_data();
+    void focusRingOnEveryControl();
+    void focusRingHiddenWithoutFocus();
 
 private:
     std::unique_ptr<F> m_fixture;
@@ -424,5 +439,174 @@ void TstMainLayout::popupMenuOnExamListOnly()
     QVERIFY(!w->PMSetup->isVisible());
 }
 
-QTEST_MAIN(TstMainLayout)
+void TstMainLayout::popupMenuFromKeyboard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shiftF10"); // else what the Menu key sends
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("examination list, Shift+F10") << "DBMemo1" << true << "PMSetup" << "Setup";
+    QTest::newRow("examination list, Menu key") << "DBMemo1" << false << "PMSetup" << "Setup";
+    QTest::newRow("diary, Shift+F10") << "DBGrid1" << true << "PMAppuntamenti" << "Esporta calendario…";
+    QTest::newRow("diary, Menu key") << "DBGrid1" << false << "PMAppuntamenti" << "Esporta calendario…";
+}
+
+// Shift+F10 opens the same pop-up menus as the Menu key; Escape closes them.
+void TstMainLayout::popupMenuFromKeyboard()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shiftF10);
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QWidget *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    w->activateWindow();
+    control->setFocus();
+
+    QPointer<QWidget> shown;
+    QStringList items;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            answer.stop();
+            shown = popup;
+            if (auto *m = qobject_cast<QMenu *>(popup)) {
+                for (QAction *a : m->actions())
+                    items << a->text();
+            }
+            QTest::keyClick(popup, Qt::Key_Escape);
+        }
+    });
+    answer.start();
+    if (shiftF10) {
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        const QPoint at = control->rect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, control->mapToGlobal(at));
+        QApplication::sendEvent(control, &menuKey);
+    }
+    QTRY_VERIFY(shown);
+    QCOMPARE(shown->objectName(), menu);
+    QCOMPARE(items, QStringList{item});
+    QTRY_VERIFY(!shown->isVisible());
+    answer.stop();
+}
+
+void TstMainLayout::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("name box") << "DBEMamma" << "Mamma";
+    QTest::newRow("last period") << "DMestruazione" << "Data ultima mestruazione";
+    QTest::newRow("week bar") << "TBSettimane" << "Settimana";
+    QTest::newRow("examinations") << "DBMemo1" << "Analisi consigliate";
+    QTest::newRow("period notes") << "DBMemo4" << "Annotazioni sul periodo";
+    QTest::newRow("progress") << "DBMemo2" << "Progressi gravidanza";
+    QTest::newRow("week notes") << "DBMemo5" << "Annota qui tuoi progressi";
+    QTest::newRow("diary") << "DBGrid1" << "Visite prenotate";
+    QTest::newRow("appointment date") << "DTPAppuntamento" << "Data nuovo appuntamento";
+    QTest::newRow("appointment notes") << "DBMemo3" << "Note";
+    QTest::newRow("contact card") << "DBMEBiglietto" << "Contatti";
+    QTest::newRow("logo") << "Image3" << "Info e Riconoscimenti";
+    QTest::newRow("print") << "BBStampa" << "Stampa";
+    // The figures are read with their captions.
+    QTest::newRow("weeks") << "Lsettimane" << "Settimana: 12";
+    QTest::newRow("days") << "Lgiorni" << "Giorni: 0";
+    QTest::newRow("due date") << "Ldpp" << "Data presunta parto: " + F::kToday.addDays(280 - 84).toString("dd/MM/yyyy");
+    QTest::newRow("day count") << "LDayLeft" << "-196 Giorni";
+    QTest::newRow("conception") << "LConcepimento" << "Settimana dal concepimento: 10";
+}
+
+// What a screen reader says for each control, read through Qt's
+// accessibility interface.
+void TstMainLayout::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, spoken);
+    QWidget *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(readable);
+    QCOMPARE(readable->text(QAccessible::Name), spoken);
+}
+
+void TstMainLayout::weekBarReadAsWeek()
+{
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(w->TBSettimane);
+    QVERIFY(readable);
+    QCOMPARE(readable->role(), QAccessible::Slider);
+    QAccessibleValueInterface *value = readable->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 1);
+    QCOMPARE(value->maximumValue().toInt(), 40);
+
+    m_fixture->selectWeek(20);
+    QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 20"));
+    QCOMPARE(readable->text(QAccessible::Description), QStringLiteral("Settimana 20"));
+    QCOMPARE(value->currentValue().toInt(), 20);
+
+    // A screen reader's own move is the user's: the panels follow it.
+    value->setCurrentValue(21);
+    QCOMPARE(w->TBSettimane->position(), 21);
+    QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 21"));
+    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(21));
+
+    m_fixture->selectWeek(12);
+    QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 12"));
+}
+
+void TstMainLayout::focusRingOnEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"TBSettimane", "DBMemo2", "DBMemo5", "DBMemo4", "BBStampa", "DBGrid1",
+                             "DTPAppuntamento", "DBMemo3", "BBNew", "BBCancella", "DBEMamma", "DMestruazione",
+                             "BBContatti", "BBInfo", "DBMemo1"})
+        QTest::newRow(name) << name;
+}
+
+// The control with the keyboard focus has a ring round it in the ring's
+// colour, read-only panels and buttons included; the others have none.
+void TstMainLayout::focusRingOnEveryControl()
+{
+    QFETCH(QString, name);
+    QWidget *control = w->findChild<QWidget *>(name);
+    QVERIFY(control);
+    w->activateWindow();
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), name);
+
+    const QImage shot = w->grab().toImage();
+    const QRect r = control->geometry();
+    const QColor ring = FocusFrame::colour();
+    for (const QPoint &outside : {QPoint(r.left() - 1, r.center().y()), QPoint(r.right() + 1, r.center().y()),
+                                  QPoint(r.center().x(), r.top() - 1), QPoint(r.center().x(), r.bottom() + 1)})
+        QCOMPARE(shot.pixelColor(outside), ring);
+    // The ring left the control that had it before.
+    QWidget *other = name == QLatin1String("DBMemo2") ? w->DBMemo5 : w->DBMemo2;
+    const QRect o = other->geometry();
+    QVERIFY(shot.pixelColor(o.left() - 1, o.center().y()) != ring);
+}
+
+// A window where nothing has the focus shows no ring anywhere.
+void TstMainLayout::focusRingHiddenWithoutFocus()
+{
+    QWidget window;
+    window.resize(200, 100);
+    new QLabel(QStringLiteral("Mamma:"), &window);
+    FocusFrame *ring = FocusFrame::follow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!ring->isVisible());
+    QCOMPARE(window.grab().toImage().pixelColor(90, 25), window.palette().color(QPalette::Window));
+    w->activateWindow();
+}
+
+int main(int argc, char **argv)
+{
+    // The application object gives every window Shift+F10.
+    Application app(argc, argv);
+    TstMainLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_main_layout.moc"

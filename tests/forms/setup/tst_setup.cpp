@@ -23,6 +23,7 @@
 #include "TestSupport.h"
 #include "TrackBar.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,6 +117,7 @@ private slots:
     void newPeriodShowsOnceItCoversTheWeek();
     void badWeekBoundIsRefused_data();
     void badWeekBoundIsRefused();
+    void openedFromKeyboardAndNamed();
 
 private:
     // Opens the setup window from the "Setup" item of the examination list's
@@ -515,6 +517,45 @@ void TstSetup::badWeekBoundIsRefused()
     const QVariantList row = storedRows(NidoraTables::examinations()).value(0);
     QCOMPARE(row.value(Weekend).toInt(), 12);
     QCOMPARE(row.value(Note).toString(), QStringLiteral("Nota"));
+}
+
+// Shift+F10 on the examination list opens the same pop-up menu as a right
+// click; the window's controls are named for a screen reader after their
+// captions.
+void TstSetup::openedFromKeyboardAndNamed()
+{
+    QMap<QString, QString> names;
+    bool opened = false;
+    answerModal([&](QWidget *dialog) {
+        opened = dialog == FParametri;
+        if (!opened)
+            return;
+        for (const char *name : {"DBGrid1", "DBMemo1", "DBMemo2", "DBMemo3", "DBEdit1", "DBMemo4"}) {
+            QWidget *control = FParametri->findChild<QWidget *>(QLatin1String(name));
+            QAccessibleInterface *readable = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+            names.insert(QLatin1String(name), readable ? readable->text(QAccessible::Name) : QString());
+        }
+        FParametri->close();
+    });
+    FNidora->DBMemo1->setFocus();
+    QTest::keyClick(FNidora->DBMemo1, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = FNidora->PMSetup;
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), FNidora->ModificaAnalisi1);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(opened);
+    QVERIFY(!FParametri->isVisible());
+
+    const QMap<QString, QString> expected{
+        {"DBGrid1", "Periodo esami per settimana"},
+        {"DBMemo1", "Esami suggeriti"},
+        {"DBMemo2", "Note"},
+        {"DBMemo3", "Informazione contatti"},
+        {"DBEdit1", "Etichetta stampe, titolo"},
+        {"DBMemo4", "Etichetta stampe, intestazione"},
+    };
+    QCOMPARE(names, expected);
 }
 
 int main(int argc, char **argv)
