@@ -73,7 +73,7 @@ void ReportFixture::selectWeek(int week)
 QString ReportFixture::renderPdf(const QString &name)
 {
     const QString path = m_dir.file(name);
-    if (!FQresami->QREsami->render().writePdf(path))
+    if (!FQresami->QREsami->render().writePdf(path).isEmpty())
         qWarning("cannot write %s", qPrintable(path));
     return path;
 }
