@@ -118,7 +118,7 @@ void tst_SafeWrite::failureLeavesTheOldFile()
     const bool needsMount = place == Place::FullDisk || place == Place::NearlyFullDisk;
     if (needsMount && !disk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.mountFailure()));
-    qInfo("target folder on %s", disk.isMounted() ? "a tmpfs of its own" : "the temporary folder's disk");
+    qInfo("target folder: %s", qPrintable(disk.where()));
 
     QString path = disk.file(QStringLiteral("visite.ics"));
     if (!old.isEmpty())

@@ -53,6 +53,14 @@ SmallDisk::~SmallDisk()
         umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
 }
 
+QString SmallDisk::where() const
+{
+    if (!m_mounted)
+        return QStringLiteral("a plain temporary folder (no tmpfs: %1)").arg(m_mountFailure);
+    return g_privateMounts.isolated ? QStringLiteral("a tmpfs of its own, in the test's own mount namespace")
+                                    : QStringLiteral("a tmpfs of its own, in the machine's mount namespace");
+}
+
 qint64 SmallDisk::freeBytes() const
 {
     struct statvfs fs;

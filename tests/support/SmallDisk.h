@@ -19,6 +19,8 @@ public:
 
     bool isMounted() const { return m_mounted; }
     QString mountFailure() const { return m_mountFailure; }
+    // Where the folder is, for the test's log: which road the test took.
+    QString where() const;
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
 

@@ -375,7 +375,7 @@ void tst_DiaryExport::fullDiskKeepsTheOldFile()
     SmallDisk disk;
     if (!disk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.mountFailure()));
-    qInfo("full disk: a tmpfs of its own, filled up");
+    qInfo("full disk: %s, filled up", qPrintable(disk.where()));
     for (const Appointment &a : kThree)
         add(a);
     const QString path = disk.file(QStringLiteral("visite.ics"));

@@ -283,7 +283,7 @@ void TestReportPreview::saveOnAFullDiskKeepsTheOldFile()
     SmallDisk disk;
     if (!disk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.mountFailure()));
-    qInfo("full disk: a tmpfs of its own, filled up");
+    qInfo("full disk: %s, filled up", qPrintable(disk.where()));
     const QString path = disk.file(name);
     if (!old.isEmpty()) {
         QFile file(path);
