@@ -4,8 +4,8 @@
 #include "DBGrid.h"
 #include "DatabaseError.h"
 #include "F_Main.h"
-#include "SafeWrite.h"
 #include "Field.h"
+#include "SafeWrite.h"
 #include "Table.h"
 
 #include <QAction>
