@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "F_Main.h"
 #include "Field.h"
+#include "SafeWrite.h"
 #include "Table.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -120,10 +120,9 @@ QByteArray calendar(const Table &appointments, const QDateTime &stamp)
 
 void writeFile(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QString failure = SafeWrite::write(path, content);
+    if (!failure.isEmpty())
+        throw EFCreateError(failure);
 }
 
 void exportAppointments(Table *appointments, QWidget *parent)

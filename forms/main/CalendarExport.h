@@ -24,7 +24,8 @@ QString escapedText(const QString &text);
 // UTF-8 sequence, each ended by CRLF.
 QByteArray foldedLine(const QByteArray &line);
 
-// Writes the file as a whole or not at all; raises EFCreateError.
+// Writes the file as a whole or not at all: a failure leaves any old file as
+// it was and raises EFCreateError, whose text names the file and the cause.
 void writeFile(const QString &path, const QByteArray &content);
 
 // Asks for a file name, then writes the appointments there.

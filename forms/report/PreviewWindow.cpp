@@ -273,13 +273,12 @@ void PreviewWindow::saveReport()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
-    if (!saveReportAs(fileName)) {
-        QMessageBox::warning(this, QStringLiteral("Save report"),
-                             QStringLiteral("Cannot write the file %1.").arg(QDir::toNativeSeparators(fileName)));
-    }
+    const QString failure = saveReportAs(fileName);
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Save report"), failure);
 }
 
-bool PreviewWindow::saveReportAs(const QString &fileName)
+QString PreviewWindow::saveReportAs(const QString &fileName)
 {
     if (QFileInfo(fileName).suffix().compare(ReportDocument::nativeSuffix(), Qt::CaseInsensitive) == 0)
         return m_document.save(fileName);

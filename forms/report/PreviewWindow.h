@@ -41,8 +41,10 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *pageLabel() const { return m_pageLabel; }
 
-    // Without a dialog: false when the file cannot be written or read.
-    bool saveReportAs(const QString &fileName);
+    // Without a dialog. Saving answers an empty string when the file was
+    // written, else the message naming the file and the cause; loading
+    // answers false when the file cannot be read.
+    QString saveReportAs(const QString &fileName);
     bool loadReportFrom(const QString &fileName);
 
 public slots:

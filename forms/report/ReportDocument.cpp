@@ -1,12 +1,14 @@
 #include "ReportDocument.h"
 
+#include "SafeWrite.h"
+
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,13 +18,13 @@ constexpr int kPdfResolution = 1200;   // dots per inch of the PDF's drawing gri
 
 } // namespace
 
-bool ReportDocument::writePdf(const QString &fileName, const QString &title) const
+QByteArray ReportDocument::pdf(const QString &title) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Nidora"));
@@ -30,7 +32,12 @@ bool ReportDocument::writePdf(const QString &fileName, const QString &title) con
                                          QMarginsF(0, 0, 0, 0)));
         paintPages(writer, 0, pageCount() - 1);
     }
-    return file.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+QString ReportDocument::writePdf(const QString &fileName, const QString &title) const
+{
+    return SafeWrite::write(fileName, pdf(title));
 }
 
 void ReportDocument::print(QPrinter &printer) const
@@ -61,17 +68,20 @@ void ReportDocument::paintPages(QPagedPaintDevice &device, int from, int to) con
     painter.end();
 }
 
-bool ReportDocument::save(const QString &fileName) const
+QByteArray ReportDocument::saved() const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kMagic << kVersion << m_paperSize << qint32(m_pages.size());
     for (const ReportPage &page : m_pages)
         out << page;
-    return out.status() == QDataStream::Ok && file.commit();
+    return bytes;
+}
+
+QString ReportDocument::save(const QString &fileName) const
+{
+    return SafeWrite::write(fileName, saved());
 }
 
 bool ReportDocument::load(const QString &fileName)

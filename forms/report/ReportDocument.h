@@ -2,6 +2,7 @@
 
 #include "ReportPage.h"
 
+#include <QByteArray>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -24,14 +25,20 @@ public:
     const QVector<ReportPage> &pages() const { return m_pages; }
     void addPage(const ReportPage &page) { m_pages.append(page); }
 
-    // Writes the pages to a PDF file; false when the file cannot be written.
-    bool writePdf(const QString &fileName, const QString &title = QString()) const;
+    // The pages as a PDF document.
+    QByteArray pdf(const QString &title = QString()) const;
+    // Writes the PDF as a whole or not at all; an empty string when written,
+    // else the message that names the file and the cause (any old file is
+    // left as it was).
+    QString writePdf(const QString &fileName, const QString &title = QString()) const;
     // Prints the pages in the printer's page range (all when none is set).
     void print(QPrinter &printer) const;
 
     // The program's own page format: suffix, and reading and writing it.
     static QString nativeSuffix() { return QStringLiteral("nrep"); }
-    bool save(const QString &fileName) const;
+    QByteArray saved() const;
+    // Written like writePdf(), with the same answer.
+    QString save(const QString &fileName) const;
     // Replaces this document with the one in the file; false (and the
     // document unchanged) when the file is missing or not a saved report.
     bool load(const QString &fileName);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QHash>
@@ -70,6 +71,21 @@ void answerModal(std::function<void(QWidget *)> answer, int timeoutMs)
         }
     });
     timer->start();
+}
+
+void readMessageAfterSaving(QString *text)
+{
+    answerModal([text](QWidget *box) {
+        if (qobject_cast<QFileDialog *>(box)) {
+            readMessageAfterSaving(text);
+        } else if (dialogText(box).contains(QStringLiteral("already exists"))) {
+            clickButton(box, QStringLiteral("Yes"));
+            readMessageAfterSaving(text);
+        } else {
+            *text = dialogText(box);
+            box->close();
+        }
+    });
 }
 
 void clickButton(QWidget *dialog, const QString &text)

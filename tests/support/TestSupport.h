@@ -25,6 +25,12 @@ private:
 // it from the event loop. Call it before the code that opens the dialog.
 void answerModal(std::function<void(QWidget *dialog)> answer, int timeoutMs = 60000);
 
+// Reads the text of the next message box into *text and closes it. A file
+// dialog on the way is left to its own answer, and the file dialog's question
+// whether to replace an existing file is answered Yes. Call it before the
+// code that opens them.
+void readMessageAfterSaving(QString *text);
+
 // Common answers.
 void clickButton(QWidget *dialog, const QString &text); // by its visible text, "&" ignored
 QString dialogText(QWidget *dialog);                       // message box text or labels joined

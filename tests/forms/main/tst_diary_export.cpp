@@ -9,6 +9,7 @@
 #include "DatabaseError.h"
 #include "F_Main.h"
 #include "Field.h"
+#include "SmallDisk.h"
 #include "Table.h"
 #include "TestSupport.h"
 
@@ -95,10 +96,11 @@ private slots:
     void undatedAppointmentIsLeftOut();
     void cancelWritesNothing();
     void unwritableFileIsAnError();
+    void fullDiskKeepsTheOldFile();
 
 private:
     void add(const Appointment &a);
-    void exportFromMenu(const QString &path);
+    void exportFromMenu(const QString &path, QString *errorBox = nullptr);
 
     std::unique_ptr<TempWorkDir> m_dir;
     std::unique_ptr<TFNidora> m_form;
@@ -135,7 +137,8 @@ void tst_DiaryExport::add(const Appointment &a)
 
 // Right-click on the grid, "Esporta calendario…", the file name typed into
 // the save dialog and Enter.
-void tst_DiaryExport::exportFromMenu(const QString &path)
+// With errorBox, the error box that follows is read and closed.
+void tst_DiaryExport::exportFromMenu(const QString &path, QString *errorBox)
 {
     DBGrid *grid = m_form->DBGrid1;
     auto *menu = grid->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"));
@@ -149,7 +152,7 @@ void tst_DiaryExport::exportFromMenu(const QString &path)
     QCOMPARE(item->text(), QStringLiteral("Esporta calendario…"));
 
     auto seen = std::make_shared<QString>();
-    answerModal([path, seen](QWidget *dialog) {
+    answerModal([path, seen, errorBox](QWidget *dialog) {
         *seen = dialog->windowTitle();
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (!qobject_cast<QFileDialog *>(dialog) || !name) {
@@ -161,6 +164,8 @@ void tst_DiaryExport::exportFromMenu(const QString &path)
         name->setFocus();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        if (errorBox)
+            readMessageAfterSaving(errorBox);
         clickButton(dialog, QStringLiteral("Save"));
         if (dialog->isVisible())
             dialog->close();
@@ -357,9 +362,45 @@ void tst_DiaryExport::unwritableFileIsAnError()
         QFAIL("the file was written");
     } catch (const NidoraError &e) {
         QCOMPARE(Application::kindOf(e), QStringLiteral("EFCreateError"));
-        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\"").arg(path)),
-                 qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("Impossibile scrivere il file \"%1\": la cartella non esiste.")
+                                  .arg(QDir::toNativeSeparators(path)));
     }
+}
+
+// The case seen by a user: exporting again over last month's file on a disk
+// that is full. The old file keeps its bytes, nothing else is left in the
+// folder, and the error box says which file and why.
+void tst_DiaryExport::fullDiskKeepsTheOldFile()
+{
+    SmallDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.mountFailure()));
+    qInfo("full disk: %s, filled up", qPrintable(disk.where()));
+    for (const Appointment &a : kThree)
+        add(a);
+    const QString path = disk.file(QStringLiteral("visite.ics"));
+    CalendarExport::writeFile(path, CalendarExport::calendar(*m_form->TPrenotazioni,
+                                                             QDateTime(QDate(2011, 2, 1), QTime(9, 0))));
+    const QByteArray old = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(old.contains("Corso pre-parto"));
+    add({QDate(2011, 5, 10), QStringLiteral("Ecografia di controllo"), QStringLiteral("a digiuno")});
+    QVERIFY(disk.fill());
+
+    QString errorBox;
+    exportFromMenu(path, &errorBox);
+    QTRY_VERIFY(!errorBox.isEmpty());
+    QCOMPARE(errorBox, QStringLiteral("Impossibile scrivere il file \"%1\": spazio su disco esaurito. "
+                                      "Il file esistente non è stato modificato.")
+                           .arg(QDir::toNativeSeparators(path)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name),
+             (QStringList{SmallDisk::fillerName(), QStringLiteral("visite.ics")}));
 }
 
 int main(int argc, char **argv)

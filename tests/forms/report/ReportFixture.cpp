@@ -73,8 +73,9 @@ void ReportFixture::selectWeek(int week)
 QString ReportFixture::renderPdf(const QString &name)
 {
     const QString path = m_dir.file(name);
-    if (!FQresami->QREsami->render().writePdf(path))
-        qWarning("cannot write %s", qPrintable(path));
+    const QString failure = FQresami->QREsami->render().writePdf(path);
+    if (!failure.isEmpty())
+        qWarning("%s", qPrintable(failure));
     return path;
 }
 

@@ -8,9 +8,12 @@
 #include "PageView.h"
 #include "PreviewWindow.h"
 #include "Report.h"
+#include "SmallDisk.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,8 @@ private slots:
     void stampaWaitsForThePreviewAndLeavesTheLastPeriod();
     void pagesAndZoom();
     void saveAsPdfAndLoadASavedReport();
+    void saveOnAFullDiskKeepsTheOldFile_data();
+    void saveOnAFullDiskKeepsTheOldFile();
     void printerSetupAndPrint();
 };
 
@@ -251,6 +256,68 @@ void TestReportPreview::saveAsPdfAndLoadASavedReport()
         QVERIFY2(warning.contains(QStringLiteral("not a saved report")), qPrintable(warning));
         QCOMPARE(window->document().pageCount(), 2);
     });
+}
+
+void TestReportPreview::saveOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("nameFilter"); // empty: the dialog's first, PDF
+    QTest::addColumn<QByteArray>("old");     // empty: no file there before
+
+    const QByteArray oldPdf = "%PDF-1.4\n% il referto del mese scorso\n%%EOF\n";
+    QTest::newRow("PDF over an old file") << QStringLiteral("esami.pdf") << QString() << oldPdf;
+    QTest::newRow("a new PDF") << QStringLiteral("esami.pdf") << QString() << QByteArray();
+    QTest::newRow("own format over an old file")
+        << QStringLiteral("esami.nrep") << QStringLiteral("Nidora report (*.nrep)") << QByteArray("NREP vecchio");
+}
+
+// "Save report" on a full disk: the message names the file and the cause,
+// an old file keeps its bytes, a new one is not left behind empty, and no
+// temporary file stays in the folder.
+void TestReportPreview::saveOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, nameFilter);
+    QFETCH(QByteArray, old);
+
+    SmallDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small disk to fill: ") + disk.mountFailure()));
+    qInfo("full disk: %s, filled up", qPrintable(disk.where()));
+    const QString path = disk.file(name);
+    if (!old.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+    }
+    QVERIFY(disk.fill());
+    const QStringList before = QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    ReportFixture fixture;
+    fixture.setPeriods(periodsOfWeek12(3));
+    fixture.selectWeek(12);
+    QString warning;
+    fixture.printWithPreview([&](PreviewWindow *window) {
+        answerFileDialog(path, nameFilter);
+        readMessageAfterSaving(&warning);
+        click(window, "saveReport");
+        QTRY_VERIFY(!warning.isEmpty());
+        QCOMPARE(window->document().pageCount(), 2);
+    });
+
+    QString expected = QStringLiteral("Impossibile scrivere il file \"%1\": spazio su disco esaurito.")
+                           .arg(QDir::toNativeSeparators(path));
+    if (!old.isEmpty())
+        expected += QStringLiteral(" Il file esistente non è stato modificato.");
+    QCOMPARE(warning, expected);
+    if (old.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(path), "a file was left where there was none");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void TestReportPreview::printerSetupAndPrint()
