@@ -127,6 +127,7 @@ class TestProgram : public QObject
 private slots:
     void sessionCannotStart();
     void closingMainWindowEndsProgram();
+    void secondStartInSameFolder_data();
     void secondStartInSameFolder();
     void anotherProcessInSameFolder();
 };
@@ -204,10 +205,19 @@ void TestProgram::closingMainWindowEndsProgram()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
 
+void TestProgram::secondStartInSameFolder_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable folder") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
 // A second start in a folder that another Nidora holds says so in a box and
-// ends before making any window or touching any file.
+// ends before making any window or touching any file. The folder itself is
+// what is locked, so a read-only folder is held all the same.
 void TestProgram::secondStartInSameFolder()
 {
+    QFETCH(bool, readOnly);
     TempWorkDir dir;
     {
         Session session(QStringLiteral("Nidora"));
@@ -215,9 +225,18 @@ void TestProgram::secondStartInSameFolder()
         for (const TableDef &def : {NidoraTables::settings(), NidoraTables::appointments()})
             Table(&session, def).open();
     }
+    const QFile::Permissions writable = QFile::permissions(dir.path());
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
     const auto before = snapshot(dir.path());
     const FolderLock other(dir.path());
     QCOMPARE(other.result(), FolderLock::Taken);
+    struct Restore
+    {
+        QString path;
+        QFile::Permissions permissions;
+        ~Restore() { QFile::setPermissions(path, permissions); }
+    } restore{dir.path(), writable};
 
     AlreadyOpenBox box;
     readAlreadyOpenBox(box);
