@@ -27,6 +27,9 @@ QString quoted(const QString &name)
 
 QString engineCause(int rc)
 {
+    // The engine calls a file that went away under it "read-only".
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("the file was moved or deleted after it was opened");
     switch (rc & 0xff) {
     case SQLITE_NOTADB: return QStringLiteral("the file is not a database");
     case SQLITE_CORRUPT: return QStringLiteral("the file is damaged");
