@@ -275,13 +275,19 @@ void TestProgram::anotherProcessInSameFolder()
     } reaper{first};
 
     // It holds the folder before it makes the tables.
+    const QStringList tables{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"};
+    auto files = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
     QElapsedTimer clock;
     clock.start();
-    while (QDir(dir.path()).entryList(QDir::Files).size() < 4 && clock.elapsed() < 60000) {
+    while (files() != tables && clock.elapsed() < 60000) {
         QVERIFY2(::waitpid(first, nullptr, WNOHANG) == 0, "the first program ended");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    QCOMPARE(files(), tables);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its first store step is done
     const auto before = snapshot(dir.path());
 
