@@ -8,6 +8,7 @@
 #include "DatabaseError.h"
 #include "DateValue.h"
 #include "Field.h"
+#include "FolderLock.h"
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
@@ -106,6 +107,7 @@ private slots:
     void netFileDir_data();
     void netFileDir();
     void sessionNeedsWorkingFolder();
+    void folderLock();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -656,6 +658,29 @@ void TestTableFiles::sessionNeedsWorkingFolder()
     QVERIFY(!session.active());
     session.setActive(true);
     QVERIFY(session.active());
+}
+
+// One holder of a folder at a time, read-only folders included; the folder
+// is free again once the holder goes, and no file is made for the lock.
+void TestTableFiles::folderLock()
+{
+    {
+        const FolderLock first(m_dir->path());
+        QCOMPARE(first.result(), FolderLock::Taken);
+        QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::HeldElsewhere);
+        QCOMPARE(FolderLock(QStringLiteral(".")).result(), FolderLock::HeldElsewhere);
+        TempWorkDir other;
+        QCOMPARE(FolderLock(other.path()).result(), FolderLock::Taken);
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), kFolderReadOnly));
+    {
+        const FolderLock first(m_dir->path());
+        QCOMPARE(first.result(), FolderLock::Taken);
+        QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::HeldElsewhere);
+    }
+    QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::Taken);
+    QCOMPARE(FolderLock(m_dir->file(QStringLiteral("manca"))).result(), FolderLock::Unavailable);
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTableFiles)
