@@ -5,10 +5,28 @@
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
+#include "FolderLock.h"
 #include "Report.h"
 #include "Termination.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+// Two programs in one folder would each write back their own copy of a
+// record over the other's; the second one says so and goes.
+void showAlreadyOpen()
+{
+    QMessageBox box(QMessageBox::Warning, Application::title(),
+                    QStringLiteral("Nidora è già aperto in questa cartella."), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("alreadyOpenBox"));
+    box.setInformativeText(QStringLiteral("Continua a lavorare nella finestra di Nidora già aperta, "
+                                          "oppure chiudila prima di avviare di nuovo il programma."));
+    box.exec();
+}
+
+} // namespace
 
 void createWindows()
 {
@@ -32,6 +50,13 @@ int runNidora(int argc, char **argv)
     handleTerminationSignals();
     // The interface is Italian whatever the locale: so are Qt's own dialogs.
     Application::loadQtTranslation(QStringLiteral("it"));
+    // The tables live in the working folder; the lock lasts as long as this
+    // process, so a program that crashed leaves the folder free.
+    const FolderLock lock(QStringLiteral("."));
+    if (lock.result() == FolderLock::HeldElsewhere) {
+        showAlreadyOpen();
+        return kExitAlreadyOpen;
+    }
     try {
         createWindows();
     } catch (const std::exception &error) {

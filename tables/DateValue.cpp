@@ -12,7 +12,10 @@ double fromDate(const QDate &date)
 double fromDateTime(const QDate &date, const QTime &time)
 {
     const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    return fromDate(date) + fraction;
+    // Before day zero the day counts down but the time of day still counts
+    // up: -1.25 is 29/12/1899 at 06:00, so the fraction goes the other way.
+    const double day = fromDate(date);
+    return day < 0 ? day - fraction : day + fraction;
 }
 
 double wholeDay(double value)

@@ -4,7 +4,7 @@
 #include <QTime>
 
 // A date value counts days since 30 December 1899 (day 0); the fraction is the
-// time of day. Conversions go through Julian day numbers only, never through
+// time of day, counted away from zero: -1.25 is 29/12/1899 at 06:00. Conversions go through Julian day numbers only, never through
 // seconds or time zones, so no daylight-saving change can move a day.
 namespace DateValue {
 

@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,8 +25,11 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString causeOf(int rc)
+QString engineCause(int rc)
 {
+    // The engine calls a file that went away under it "read-only".
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("the file was moved or deleted after it was opened");
     switch (rc & 0xff) {
     case SQLITE_NOTADB: return QStringLiteral("the file is not a database");
     case SQLITE_CORRUPT: return QStringLiteral("the file is damaged");
@@ -35,6 +42,32 @@ QString causeOf(int rc)
     case SQLITE_IOERR: return QStringLiteral("the file cannot be read or written");
     case SQLITE_FULL: return QStringLiteral("the disk is full");
     default: return QString();
+    }
+}
+
+// Every error of a table reads the same way: the file, what could not be
+// done, why, and the engine's own words when it has any.
+QString errorText(const QString &fileName, const QString &what, const QString &cause,
+                  const QString &detail = QString())
+{
+    QString text = QStringLiteral("Table \"%1\": %2").arg(fileName, what);
+    if (!cause.isEmpty())
+        text += QStringLiteral(": ") + cause;
+    if (!detail.isEmpty() && detail != QLatin1String("not an error"))
+        text += QStringLiteral(" (%1)").arg(detail);
+    return text;
+}
+
+// The cause of a failed call to the system, in the engine's words.
+QString systemCause(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EROFS: return QStringLiteral("the folder that holds it is read-only");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case ENOENT: return QStringLiteral("the folder that holds it is missing");
+    default: return QStringLiteral("the system refused it (error %1)").arg(error);
     }
 }
 
@@ -85,18 +118,53 @@ QString Table::sqliteMessage() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
 }
 
-void Table::raise(const QString &what, int rc) const
+QString Table::fileProblem(Access access) const
 {
-    QString text = QStringLiteral("Table \"%1\": %2").arg(m_def.fileName, what);
-    const QString cause = rc ? causeOf(rc) : QString();
-    if (!cause.isEmpty())
-        text += QStringLiteral(": ") + cause;
-    if (rc && m_db) {
-        const QString detail = sqliteMessage();
-        if (!detail.isEmpty() && detail != QLatin1String("not an error"))
-            text += QStringLiteral(" (%1)").arg(detail);
+    const QString path = filePath();
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("it is a link to a file that does not exist");
+    if (!info.exists())
+        return QStringLiteral("the file is missing");
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (!info.isReadable())
+        return QStringLiteral("access to the file is denied");
+    if (info.size() == 0)
+        return QStringLiteral("the file is empty");
+    if (m_fileId.known) {
+        // The engine would go on writing to the file it opened, which
+        // nobody would ever read again.
+        struct stat now;
+        if (::stat(QFile::encodeName(path).constData(), &now) == 0
+            && (now.st_dev != m_fileId.device || now.st_ino != m_fileId.inode))
+            return QStringLiteral("the file was replaced by another one after it was opened");
     }
-    throw EDatabaseError(text);
+    if (access == Access::Write) {
+        if (!hasWriteBits(info))
+            return QStringLiteral("the file is read-only");
+        if (!hasWriteBits(QFileInfo(info.absolutePath())))
+            return QStringLiteral("the folder that holds the file is read-only");
+    }
+    return QString();
+}
+
+QString Table::causeOf(int rc, Access access) const
+{
+    // What the file system sees (a missing, empty or read-only file) names
+    // the cause better than the engine's code for it.
+    const QString problem = fileProblem(access);
+    return problem.isEmpty() ? engineCause(rc) : problem;
+}
+
+void Table::raise(const QString &what, int rc, Access access) const
+{
+    throw EDatabaseError(errorText(m_def.fileName, what, causeOf(rc, access), rc ? sqliteMessage() : QString()));
+}
+
+void Table::raise(const QString &what, const QString &cause) const
+{
+    throw EDatabaseError(errorText(m_def.fileName, what, cause));
 }
 
 void Table::requireActive() const
@@ -133,9 +201,12 @@ Field *Table::fieldByName(const QString &name) const
 
 void Table::createFile(const QString &path)
 {
-    const QString temp = path + QStringLiteral(".new");
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
+    // A name of its own, so that two programs starting at the same moment
+    // each build a whole file; only one of them is put in place.
+    const QString temp = QStringLiteral("%1.%2-%3.new")
+                             .arg(path)
+                             .arg(qint64(::getpid()))
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 
     sqlite3 *db = nullptr;
     int rc = createPrivateFile(temp) ? sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
@@ -146,12 +217,7 @@ void Table::createFile(const QString &path)
         sqlite3_close(db);
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
-        QString text = QStringLiteral("Table \"%1\": %2").arg(m_def.fileName, what);
-        if (!causeOf(rc).isEmpty())
-            text += QStringLiteral(": ") + causeOf(rc);
-        if (!detail.isEmpty())
-            text += QStringLiteral(" (%1)").arg(detail);
-        throw EDatabaseError(text);
+        throw EDatabaseError(errorText(m_def.fileName, what, engineCause(rc), detail));
     };
     if (rc != SQLITE_OK)
         fail(QStringLiteral("cannot create the file"));
@@ -212,10 +278,21 @@ void Table::createFile(const QString &path)
         fail(QStringLiteral("cannot create the file"));
     sqlite3_close(db);
     db = nullptr;
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
+
+    // Put in place only where no file is yet: a link fails when another
+    // program got there first, and then its file is the one to open.
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(path);
+    int error = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+        // A file system without hard links: the name is checked just before.
+        error = QFileInfo::exists(path) || QFileInfo(path).isSymLink() ? EEXIST
+              : ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    }
+    QFile::remove(temp);
+    if (error != 0 && error != EEXIST) {
         rc = 0;
-        fail(QStringLiteral("cannot create the file"));
+        fail(QStringLiteral("cannot create the file: ") + systemCause(error));
     }
 }
 
@@ -226,8 +303,8 @@ void Table::openConnection(const QString &path, bool readOnly)
     if (rc != SQLITE_OK) {
         const QString detail = sqliteMessage();
         closeConnection();
-        throw EDatabaseError(QStringLiteral("Table \"%1\": cannot open the file: %2 (%3)")
-                                 .arg(m_def.fileName, causeOf(rc), detail));
+        throw EDatabaseError(errorText(m_def.fileName, QStringLiteral("cannot open the file"),
+                                       causeOf(rc, Access::Read), detail));
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
@@ -261,7 +338,7 @@ void Table::validateSchema()
     if (rc != SQLITE_OK)
         raise(QStringLiteral("cannot open the file"), rc);
     if (text.toInt() != kApplicationId)
-        raise(QStringLiteral("cannot open the file: it is not a table of this program"));
+        raise(QStringLiteral("cannot open the file"), QStringLiteral("it is not a table of this program"));
 
     QStringList columns;
     {
@@ -277,13 +354,13 @@ void Table::validateSchema()
     }
     for (const FieldDef &f : m_def.fields) {
         if (!columns.contains(f.name))
-            raise(QStringLiteral("cannot open the file: the field \"%1\" is missing").arg(f.name));
+            raise(QStringLiteral("cannot open the file"), QStringLiteral("the field \"%1\" is missing").arg(f.name));
     }
     rc = scalar("PRAGMA quick_check", &text);
     if (rc != SQLITE_OK)
         raise(QStringLiteral("cannot open the file"), rc);
     if (text != QLatin1String("ok"))
-        raise(QStringLiteral("cannot open the file: the file is damaged (%1)").arg(text));
+        raise(QStringLiteral("cannot open the file"), QStringLiteral("the file is damaged (%1)").arg(text));
 }
 
 void Table::loadRows()
@@ -366,13 +443,11 @@ void Table::loadRows()
     m_rows = std::move(sorted);
 }
 
-void Table::ensureWritable()
+void Table::ensureWritable(const QString &what)
 {
-    const QFileInfo file(m_path);
-    if (!hasWriteBits(file))
-        raise(QStringLiteral("cannot save the record: the file is read-only"));
-    if (!hasWriteBits(QFileInfo(file.absolutePath())))
-        raise(QStringLiteral("cannot save the record: the folder that holds the file is read-only"));
+    const QString problem = fileProblem(Access::Write);
+    if (!problem.isEmpty())
+        raise(what, problem);
     if (sqlite3_db_readonly(m_db, "main") == 1) {
         closeConnection();
         openConnection(m_path, false);
@@ -389,24 +464,30 @@ void Table::open()
         throw EDatabaseError(QStringLiteral("Table \"%1\": the database session is not active")
                                  .arg(m_def.fileName));
     m_path = QDir::current().absoluteFilePath(m_def.fileName);
+    m_fileId = FileId();
     try {
         const QFileInfo info(m_path);
         if (!info.exists() && !info.isSymLink()) {
             // As for a post: a folder without write bits is read-only, even
             // to a user whom the system would let write.
             if (!hasWriteBits(QFileInfo(info.absolutePath())))
-                raise(QStringLiteral("cannot create the file: the folder that holds it is read-only"));
+                raise(QStringLiteral("cannot create the file"),
+                      QStringLiteral("the folder that holds it is read-only"));
             createFile(m_path);
-        } else if (info.isDir())
-            raise(QStringLiteral("cannot open the file: it is a folder"));
-        else if (!info.isReadable())
-            raise(QStringLiteral("cannot open the file: access to the file is denied"));
-        openConnection(m_path, !hasWriteBits(info));
+        }
+        const QString problem = fileProblem(Access::Read);
+        if (!problem.isEmpty())
+            raise(QStringLiteral("cannot open the file"), problem);
+        openConnection(m_path, !hasWriteBits(QFileInfo(m_path)));
+        struct stat opened;
+        if (::stat(QFile::encodeName(m_path).constData(), &opened) == 0)
+            m_fileId = FileId{true, opened.st_dev, opened.st_ino};
         validateSchema();
         loadRows();
     } catch (...) {
         closeConnection();
         m_path.clear();
+        m_fileId = FileId();
         throw;
     }
     rebuildView();
@@ -424,6 +505,7 @@ void Table::close()
         return;
     closeConnection();
     m_path.clear();
+    m_fileId = FileId();
     m_rows.clear();
     m_view.clear();
     m_current = -1;
@@ -486,7 +568,10 @@ void Table::post()
     if (m_state != Edit && m_state != Insert)
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     emit updateRecordRequested();
-    writeRecord();
+    // A record that reads as it is stored is not written again: a data set
+    // that cannot be written can still be opened and browsed.
+    if (m_state == Insert || changesStoredRecord())
+        writeRecord();
 
     const QVector<int> oldView = m_view;
     const Row row = m_buffer;
@@ -556,7 +641,7 @@ void Table::remove()
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
 
     const int at = m_view.at(m_current);
-    ensureWritable();
+    ensureWritable(QStringLiteral("cannot delete the record"));
     Statement st;
     const QByteArray sql = QStringLiteral("DELETE FROM %1 WHERE id=?").arg(quoted(m_def.sqlName)).toUtf8();
     int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &st.stmt, nullptr);
@@ -565,7 +650,7 @@ void Table::remove()
         rc = sqlite3_step(st.stmt);
     }
     if (rc != SQLITE_DONE)
-        raise(QStringLiteral("cannot delete the record"), rc);
+        raise(QStringLiteral("cannot delete the record"), rc, Access::Write);
 
     m_rows.remove(at);
     const int previous = m_current;
@@ -578,7 +663,7 @@ void Table::remove()
 
 void Table::writeRecord()
 {
-    ensureWritable();
+    ensureWritable(QStringLiteral("cannot save the record"));
     QStringList names;
     for (const FieldDef &f : m_def.fields)
         names << quoted(f.name);
@@ -596,7 +681,7 @@ void Table::writeRecord()
 
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        raise(QStringLiteral("cannot save the record"), rc);
+        raise(QStringLiteral("cannot save the record"), rc, Access::Write);
     Statement st;
     rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st.stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -623,13 +708,17 @@ void Table::writeRecord()
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         const QString detail = sqliteMessage();
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        QString text = QStringLiteral("Table \"%1\": cannot save the record").arg(m_def.fileName);
-        if (!causeOf(rc).isEmpty())
-            text += QStringLiteral(": ") + causeOf(rc);
-        throw EDatabaseError(text + QStringLiteral(" (%1)").arg(detail));
+        throw EDatabaseError(errorText(m_def.fileName, QStringLiteral("cannot save the record"),
+                                       causeOf(rc, Access::Write), detail));
     }
     if (m_state == Insert)
         m_buffer.id = sqlite3_last_insert_rowid(m_db);
+}
+
+bool Table::changesStoredRecord() const
+{
+    const int at = indexOfId(m_buffer.id);
+    return at < 0 || m_rows.at(at).values != m_buffer.values;
 }
 
 // ---- filtering and navigation ----------------------------------------------

@@ -119,7 +119,8 @@ private:
     void closeConnection();
     void validateSchema();
     void loadRows();
-    void ensureWritable();
+    void ensureWritable(const QString &what);
+    bool changesStoredRecord() const;
     void rebuildView();
     bool accepts(int rowIndex);
     int sortedPosition(const Row &row, int skipIndex) const;
@@ -128,7 +129,16 @@ private:
     void moveCurrent(int row);
     void writeRecord();
     QString filePath() const;
-    [[noreturn]] void raise(const QString &what, int rc = 0) const;
+    enum class Access { Read, Write };
+    // What is wrong with the table's file as the file system sees it (missing,
+    // a dangling link, empty, replaced, read-only...), or "" when nothing is.
+    QString fileProblem(Access access) const;
+    // The cause of the engine's failure rc: the file system's view of the
+    // file when it sees a problem, else the engine's code in words.
+    QString causeOf(int rc, Access access) const;
+    // Raises the engine's failure rc with its cause, or a failure of known cause.
+    [[noreturn]] void raise(const QString &what, int rc, Access access = Access::Read) const;
+    [[noreturn]] void raise(const QString &what, const QString &cause) const;
     QString sqliteMessage() const;
 
     Session *m_session;
@@ -140,6 +150,14 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    // The file the connection opened, to tell when another has taken its name.
+    struct FileId
+    {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    FileId m_fileId;
     QVector<Row> m_rows;  // every record, in stored order
     QVector<int> m_view;  // indices into m_rows of the reachable records
     int m_current = -1;   // index into m_view

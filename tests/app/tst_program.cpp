@@ -1,19 +1,26 @@
 // The program's own entry, run in-process: it ends with exit code 1 after a
 // message box when the database session cannot start (from a working folder
-// that was removed), and with 0 when the user closes the main window. Qt's
-// own dialogs speak Italian whatever the locale.
+// that was removed), with 3 after a message box when another Nidora runs in
+// the same folder (and then touches no file), with 2 when it closed without
+// saving what could not be saved, and with 0 when the user closes the main
+// window. Qt's own dialogs speak Italian whatever the locale.
 
 #include "Clock.h"
 #include "DBEdit.h"
 #include "F_Main.h"
+#include "FolderLock.h"
 #include "Label.h"
 #include "NidoraProgram.h"
+#include "Session.h"
+#include "NidoraTables.h"
 #include "Table.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -21,7 +28,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+#include <csignal>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char **environ;
 
 namespace {
 
@@ -46,6 +59,69 @@ int runProgram()
     return code;
 }
 
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly);
+        files.insert(it.fileName(), file.readAll());
+    }
+    return files;
+}
+
+struct AlreadyOpenBox
+{
+    bool seen = false;
+    QString title, text, advice;
+    QStringList visibleWindows;
+    bool mainWindowShown = false;
+};
+
+void closeMainWindowWhenShown(bool *shown)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [shown, timer] {
+        if (!FNidora || !FNidora->isVisible())
+            return;
+        timer->stop();
+        *shown = true;
+        FNidora->close();
+    });
+    timer->start();
+}
+
+// Answers the box a start in a folder held by another Nidora shows; should the
+// program start instead, its main window is closed, so that the test ends.
+void readAlreadyOpenBox(AlreadyOpenBox &box)
+{
+    g_onStart = [&box] {
+        closeMainWindowWhenShown(&box.mainWindowShown);
+        answerModal([&box](QWidget *dialog) {
+            box.seen = true;
+            if (auto *messageBox = qobject_cast<QMessageBox *>(dialog)) {
+                box.title = messageBox->windowTitle();
+                box.text = messageBox->text();
+                box.advice = messageBox->informativeText();
+            }
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w != dialog && w->isVisible())
+                    box.visibleWindows << w->objectName();
+            }
+            clickButton(dialog, QStringLiteral("OK"));
+        });
+    };
+}
+
+// Closes the main window as soon as it is shown; *shown tells whether it was.
+void closeWhenShown(bool *shown)
+{
+    g_onStart = [shown] { closeMainWindowWhenShown(shown); };
+}
+
 } // namespace
 
 class TestProgram : public QObject
@@ -57,6 +133,9 @@ private slots:
     void closingMainWindowEndsProgram();
     void closingWithoutSavingEndsWithCode2();
     void qtDialogsInItalian();
+    void secondStartInSameFolder_data();
+    void secondStartInSameFolder();
+    void anotherProcessInSameFolder();
 };
 
 void TestProgram::sessionCannotStart()
@@ -206,6 +285,111 @@ void TestProgram::qtDialogsInItalian()
     qInfo() << "locale" << locale;
     QCOMPARE(yes, QStringLiteral("Sì"));
     QCOMPARE(no, QStringLiteral("No"));
+}
+
+void TestProgram::secondStartInSameFolder_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable folder") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// A second start in a folder that another Nidora holds says so in a box and
+// ends before making any window or touching any file. The folder itself is
+// what is locked, so a read-only folder is held all the same.
+void TestProgram::secondStartInSameFolder()
+{
+    QFETCH(bool, readOnly);
+    TempWorkDir dir;
+    {
+        Session session(QStringLiteral("Nidora"));
+        session.setActive(true);
+        for (const TableDef &def : {NidoraTables::settings(), NidoraTables::appointments()})
+            Table(&session, def).open();
+    }
+    const QFile::Permissions writable = QFile::permissions(dir.path());
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto before = snapshot(dir.path());
+    const FolderLock other(dir.path());
+    QCOMPARE(other.result(), FolderLock::Taken);
+    struct Restore
+    {
+        QString path;
+        QFile::Permissions permissions;
+        ~Restore() { QFile::setPermissions(path, permissions); }
+    } restore{dir.path(), writable};
+
+    AlreadyOpenBox box;
+    readAlreadyOpenBox(box);
+    const int code = runProgram();
+
+    QCOMPARE(code, kExitAlreadyOpen);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Nidora"));
+    QCOMPARE(box.text, QStringLiteral("Nidora è già aperto in questa cartella."));
+    QVERIFY2(box.advice.contains(QStringLiteral("chiudila")), qPrintable(box.advice));
+    QCOMPARE(box.visibleWindows, QStringList());
+    QVERIFY(!box.mainWindowShown);
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+// The real program running in a folder keeps a start there out; once it has
+// crashed, its lock is gone with it and the next start runs.
+void TestProgram::anotherProcessInSameFolder()
+{
+    const QByteArray program = qgetenv("NIDORA_PROGRAM");
+    QVERIFY2(QFileInfo(QString::fromLocal8Bit(program)).isExecutable(), program.constData());
+    TempWorkDir dir;
+    pid_t first = 0;
+    char *argv[] = {const_cast<char *>(program.constData()), nullptr};
+    QCOMPARE(posix_spawn(&first, program.constData(), nullptr, nullptr, argv, environ), 0);
+    struct Reaper
+    {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{first};
+
+    // It holds the folder before it makes the tables.
+    const QStringList tables{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"};
+    auto files = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (files() != tables && clock.elapsed() < 60000) {
+        QVERIFY2(::waitpid(first, nullptr, WNOHANG) == 0, "the first program ended");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    QCOMPARE(files(), tables);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its first store step is done
+    const auto before = snapshot(dir.path());
+
+    AlreadyOpenBox box;
+    readAlreadyOpenBox(box);
+    QCOMPARE(runProgram(), kExitAlreadyOpen);
+    QVERIFY(box.seen);
+    QCOMPARE(box.visibleWindows, QStringList());
+    QVERIFY(!box.mainWindowShown);
+    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(::waitpid(first, nullptr, WNOHANG), 0);
+
+    QCOMPARE(::kill(first, SIGKILL), 0);
+    QCOMPARE(::waitpid(first, nullptr, 0), first);
+    reaper.pid = 0;
+
+    bool shown = false;
+    closeWhenShown(&shown);
+    QCOMPARE(runProgram(), 0);
+    QVERIFY(shown);
 }
 
 QTEST_APPLESS_MAIN(TestProgram)

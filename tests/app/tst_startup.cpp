@@ -1,16 +1,19 @@
 // Start-up and shutdown of the real main window in a fresh working folder:
 // the first figures, the files made on first start, the stored date and name,
-// errors while showing and closing, and the order the windows are made in.
+// errors while showing and closing, a data set that cannot be written, dates
+// before 1900, and the order the windows are made in.
 
 #include "Application.h"
 #include "Clock.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DatePicker.h"
+#include "DateValue.h"
 #include "F_Main.h"
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
+#include "Field.h"
 #include "Label.h"
 #include "NidoraProgram.h"
 #include "NidoraTables.h"
@@ -20,6 +23,7 @@
 #include "TrackBar.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QMessageBox>
@@ -37,6 +41,18 @@ QByteArray bytesOf(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(it.fileName(), bytesOf(path));
+    }
+    return files;
 }
 
 // The texts the labels showed whenever they were painted.
@@ -114,6 +130,10 @@ private slots:
     void secondCloseMayLeaveWithoutSaving();
     void noPlaceForTheRecoveryFile();
     void emptySettingsTable();
+    void readOnlyDataSetOpensAndBrowses_data();
+    void readOnlyDataSetOpensAndBrowses();
+    void datesBeforeDayZeroStayPut_data();
+    void datesBeforeDayZeroStayPut();
     void windowsCreatedInOrder();
 
 private:
@@ -571,6 +591,93 @@ void TestStartup::emptySettingsTable()
     QCOMPARE(w->TNidora->recordCount(), 1);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*), DUM FROM nidora")),
              QStringLiteral("1|1899-12-30"));
+}
+
+void TestStartup::readOnlyDataSetOpensAndBrowses_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("read-only files") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// A data set that cannot be written opens without an error, since storing an
+// unchanged date writes nothing; the weeks can be browsed and the window
+// closes, and not a byte changes.
+void TestStartup::readOnlyDataSetOpensAndBrowses()
+{
+    QFETCH(bool, folder);
+    openWindow();
+    QVERIFY(m_window->close());
+    m_window.reset();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (folder) {
+        QVERIFY(QFile::setPermissions(m_dir->path(), readOnly | QFile::ExeOwner));
+    } else {
+        for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
+            QVERIFY(QFile::setPermissions(m_dir->file(name), readOnly));
+    }
+    const auto before = snapshot(m_dir->path());
+    QCOMPARE(before.size(), 4);
+
+    Clock::setToday(kToday.addDays(100));
+    const auto box = readErrorBox(500);
+    TFNidora *w = openWindow();
+    QTest::qWait(600);
+    QVERIFY2(!box->seen, qPrintable(box->text));
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
+    QCOMPARE(w->TNidora->state(), Table::Browse);
+
+    w->TBSettimane->setFocus();
+    QTest::keyClick(w->TBSettimane, Qt::Key_PageUp);
+    QVERIFY(w->TBSettimane->position() != 14);
+    QCOMPARE(w->TprogressiSettimana->asInteger(), w->TBSettimane->position());
+    QVERIFY(w->TesamiWeekstart->asInteger() <= w->TBSettimane->position());
+    QCOMPARE(w->Tprogressi->state(), Table::Browse);
+
+    const auto atClose = readErrorBox(200);
+    QVERIFY(w->close());
+    QTest::qWait(300);
+    QVERIFY2(!atClose->seen, qPrintable(atClose->text));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestStartup::datesBeforeDayZeroStayPut_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("day before day zero") << QDate(1899, 12, 29);
+    QTest::newRow("1850") << QDate(1850, 6, 15);
+    QTest::newRow("first day of the picker") << QDate(1753, 1, 1);
+}
+
+// The picker keeps its own time of day (here 18:00) and takes the stored day:
+// a day before 30/12/1899 is shown, computed and stored as it is, start after
+// start.
+void TestStartup::datesBeforeDayZeroStayPut()
+{
+    QFETCH(QDate, date);
+    {
+        Session session(QStringLiteral("Nidora"));
+        session.setActive(true);
+        Table settings(&session, NidoraTables::settings());
+        settings.open();
+        settings.edit();
+        settings.fieldByName(QStringLiteral("DUM"))->setValue(date);
+        settings.post();
+    }
+    const QString settings = m_dir->file(QStringLiteral("nidora.db"));
+    for (int start = 1; start <= 3; ++start) {
+        m_window = std::make_unique<TFNidora>();
+        m_window->DMestruazione->setValue(DateValue::fromDateTime(QDate(2000, 1, 1), QTime(18, 0)));
+        m_window->show();
+        TFNidora *w = m_window.get();
+        QCOMPARE(w->DMestruazione->date(), date);
+        QCOMPARE(w->DMestruazione->timeOfDay(), QTime(18, 0));
+        QCOMPARE(w->Ldpp->text(), date.addDays(280).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(w->LDayLeft->text(), QString::number(date.daysTo(kToday) - 280));
+        QVERIFY(w->close());
+        m_window.reset();
+        QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT DUM FROM nidora")), date.toString(Qt::ISODate));
+    }
 }
 
 // The report holder and the setup window bind to the main window's tables:

@@ -53,6 +53,8 @@ private slots:
     void todayIsTheLocalDate();
     void pickerKeepsTheDay_data();
     void pickerKeepsTheDay();
+    void valuesAroundDayZero_data();
+    void valuesAroundDayZero();
     void pickerStepsOntoEveryDay_data();
     void pickerStepsOntoEveryDay();
 };
@@ -252,6 +254,9 @@ void TestDating::pickerKeepsTheDay_data()
     QTest::newRow("Brazil, half past midnight") << QDate(2018, 11, 4) << QTime(0, 30);
     QTest::newRow("Kiritimati, skipped day") << QDate(1994, 12, 31) << QTime(12, 0);
     QTest::newRow("day zero") << QDate(1899, 12, 30) << QTime(0, 0);
+    QTest::newRow("day zero, evening") << QDate(1899, 12, 30) << QTime(18, 0);
+    QTest::newRow("day before day zero, morning") << QDate(1899, 12, 29) << QTime(6, 0);
+    QTest::newRow("1850, late evening") << QDate(1850, 6, 15) << QTime(23, 59, 59);
     QTest::newRow("late evening") << QDate(2011, 3, 1) << QTime(23, 59, 59);
 }
 
@@ -277,6 +282,34 @@ void TestDating::pickerKeepsTheDay()
     const Dating r = Dating::compute(picker.value(), date.addDays(10));
     QCOMPARE(r.elapsedDays, 10);
     QCOMPARE(r.dueDateText(), DateFormat::formatDate(date.addDays(280)));
+}
+
+void TestDating::valuesAroundDayZero_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("day zero, noon") << 0.5 << QDate(1899, 12, 30) << QTime(12, 0);
+    QTest::newRow("day after, 06:00") << 1.25 << QDate(1899, 12, 31) << QTime(6, 0);
+    QTest::newRow("day before, midnight") << -1.0 << QDate(1899, 12, 29) << QTime(0, 0);
+    QTest::newRow("day before, 06:00") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
+    QTest::newRow("two days before, 18:00") << -2.75 << QDate(1899, 12, 28) << QTime(18, 0);
+    QTest::newRow("1 January 1800, noon") << -36522.5 << QDate(1800, 1, 1) << QTime(12, 0);
+}
+
+// Before day zero the day counts down while the time of day still counts up:
+// -1.25 is 29/12/1899 at 06:00. A value made from a day and a time gives back
+// that day and that time, and the day of the value is the day it was made from.
+void TestDating::valuesAroundDayZero()
+{
+    QFETCH(double, value);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QCOMPARE(DateValue::fromDateTime(date, time), value);
+    QCOMPARE(DateValue::toDate(value), date);
+    QCOMPARE(DateValue::toTime(value), time);
+    QCOMPARE(DateValue::wholeDay(value), DateValue::fromDate(date));
+    QCOMPARE(Dating::compute(value, date.addDays(3)).elapsedDays, 3);
 }
 
 void TestDating::pickerStepsOntoEveryDay_data()

@@ -1,11 +1,15 @@
 // Where and how the tables are stored: the working directory, the files made
-// on first start and their private mode, dates as ISO text, durable posts, files that exist but
-// cannot be used (never overwritten), read-only files and folders, and the
-// session's network control directory.
+// on first start (once, by several programs starting together) and their
+// private mode, dates as ISO text, durable posts, files that exist but cannot
+// be used (never overwritten), read-only files and folders, posts that change
+// nothing, the cause each error names, and the session's network control
+// directory.
 
 #include "Clock.h"
 #include "DatabaseError.h"
+#include "DateValue.h"
 #include "Field.h"
+#include "FolderLock.h"
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QtTest>
 #include <memory>
 #include <sqlite3.h>
@@ -119,6 +124,7 @@ private slots:
     void newFilesArePrivate();
     void existingFileKeepsItsMode_data();
     void existingFileKeepsItsMode();
+    void simultaneousFirstStarts();
     void noFileMadeInReadOnlyFolder();
     void datesStoredAsIsoText();
     void unusableFile_data();
@@ -129,9 +135,14 @@ private slots:
     void readOnly_data();
     void readOnly();
     void deleteOnReadOnlyFile();
+    void postThatChangesNothing_data();
+    void postThatChangesNothing();
+    void causeOfFailedPost_data();
+    void causeOfFailedPost();
     void netFileDir_data();
     void netFileDir();
     void sessionNeedsWorkingFolder();
+    void folderLock();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -319,6 +330,39 @@ void TestTableFiles::existingFileKeepsItsMode()
     settings.close();
     QCOMPARE(modesIn(m_dir->path()), (QMap<QString, QString>{{"nidora.db", QString::number(mode, 8)}}));
     QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT Nominativo FROM nidora")), QStringLiteral("Giulia"));
+// Programs opening the tables at the same moment in an empty folder all
+// succeed, and each file is made once: the reference tables hold their
+// shipped records once, and no file is left over from making them.
+void TestTableFiles::simultaneousFirstStarts()
+{
+    const QString program = qEnvironmentVariable("FIRST_START");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 4; ++i) {
+        starts.push_back(std::make_unique<QProcess>());
+        starts.back()->setWorkingDirectory(m_dir->path());
+        starts.back()->setProcessChannelMode(QProcess::MergedChannels);
+        starts.back()->start(program, {});
+        QVERIFY(starts.back()->waitForStarted());
+    }
+    QTest::qWait(300); // each is now waiting for the word
+    writeAll(m_dir->file(QStringLiteral("go")), QByteArray());
+
+    const QString expected = QStringLiteral("nidora.db 1\nesami.DB %1\nprogressi.db %2\nappuntamenti.db 0\n")
+                                 .arg(jsonRecords(QStringLiteral("esami.json")))
+                                 .arg(jsonRecords(QStringLiteral("progressi.json")));
+    for (auto &start : starts) {
+        QVERIFY(start->waitForFinished(60000));
+        const QString output = QString::fromUtf8(start->readAll());
+        QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(start->exitCode() == 0, qPrintable(output));
+        QCOMPARE(output, expected);
+    }
+    QStringList files = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, (QStringList{"appuntamenti.db", "esami.DB", "go", "nidora.db", "progressi.db"}));
+    QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("esami.DB")), QStringLiteral("SELECT count(*) FROM esami")),
+             QString::number(jsonRecords(QStringLiteral("esami.json"))));
 }
 
 void TestTableFiles::noFileMadeInReadOnlyFolder()
@@ -360,7 +404,8 @@ void TestTableFiles::unusableFile_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("garbage bytes") << "garbage" << "not a database";
     QTest::newRow("text file") << "text" << "not a database";
-    QTest::newRow("empty file") << "empty" << "not a table of this program";
+    QTest::newRow("empty file") << "empty" << "cannot open the file: the file is empty";
+    QTest::newRow("dangling link") << "dangling link" << "a link to a file that does not exist";
     QTest::newRow("truncated table") << "truncated" << "damaged";
     QTest::newRow("corrupted table") << "corrupted" << "damaged";
     QTest::newRow("database of another program") << "foreign" << "not a table of this program";
@@ -417,6 +462,8 @@ void TestTableFiles::unusableFile()
     } else if (kind == QLatin1String("missing field")) {
         makeReal();
         sqlite("ALTER TABLE esami DROP COLUMN Titolo");
+    } else if (kind == QLatin1String("dangling link")) {
+        QVERIFY(QFile::link(m_dir->file(QStringLiteral("altrove.DB")), path));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("esami.DB")));
         writeAll(path + QStringLiteral("/dentro.txt"), "non toccare");
@@ -427,6 +474,7 @@ void TestTableFiles::unusableFile()
     const QString error = errorOf([&] { exams.open(); });
     QVERIFY2(error.contains(QStringLiteral("\"esami.DB\"")), qPrintable(error));
     QVERIFY2(error.contains(cause), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("denied")), qPrintable(error));
     QCOMPARE(exams.state(), Table::Inactive);
     QVERIFY(exams.fieldByName(QStringLiteral("Titolo"))->isNull());
     exams.close();
@@ -574,6 +622,121 @@ void TestTableFiles::deleteOnReadOnlyFile()
     QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT count(*) FROM prove")), QStringLiteral("4"));
 }
 
+void TestTableFiles::postThatChangesNothing_data()
+{
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("writable") << "";
+    QTest::newRow("read-only file") << "file";
+    QTest::newRow("read-only folder") << "folder";
+}
+
+// A post that leaves the record as it is stored writes nothing, so a data set
+// that cannot be written can be opened and browsed; a real change to it still
+// fails and stays pending.
+void TestTableFiles::postThatChangesNothing()
+{
+    QFETCH(QString, readOnly);
+    const QString path = m_dir->file(QStringLiteral("prove.db"));
+    Table{m_session.get(), sampleTable()}.open();
+    if (readOnly == QLatin1String("file"))
+        QVERIFY(QFile::setPermissions(path, kReadOnly));
+    else if (readOnly == QLatin1String("folder"))
+        QVERIFY(QFile::setPermissions(m_dir->path(), kFolderReadOnly));
+    const auto before = snapshot(m_dir->path());
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    Table t(m_session.get(), sampleTable());
+    t.open();
+    Field *text = t.fieldByName(QStringLiteral("Testo"));
+    Field *day = t.fieldByName(QStringLiteral("Giorno"));
+    // The same values again: the day as a value with a time of day, the text as typed.
+    t.edit();
+    day->setAsDateValue(DateValue::fromDateTime(QDate(2011, 3, 1), QTime(18, 30)));
+    text->setAsString(QStringLiteral("riga 1"));
+    QVERIFY(t.modified());
+    QCOMPARE(errorOf([&] { t.post(); }), QString());
+    QCOMPARE(t.state(), Table::Browse);
+    // A change undone before the post, then a move to the next record.
+    t.edit();
+    text->setAsString(QStringLiteral("per poco"));
+    text->setAsString(QStringLiteral("riga 1"));
+    QCOMPARE(errorOf([&] { t.next(); }), QString());
+    QCOMPARE(t.state(), Table::Browse);
+    QCOMPARE(t.recNo(), 1);
+    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+    t.edit();
+    text->setAsString(QStringLiteral("cambiata"));
+    if (readOnly.isEmpty()) {
+        t.post();
+        QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT Testo FROM prove WHERE Numero = 2")),
+                 QStringLiteral("cambiata"));
+        return;
+    }
+    const QString error = errorOf([&] { t.post(); });
+    QVERIFY2(error.contains(QStringLiteral("cannot save the record")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+    QCOMPARE(t.state(), Table::Edit);
+    QCOMPARE(text->asString(), QStringLiteral("cambiata"));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestTableFiles::causeOfFailedPost_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("file deleted") << "delete" << "cannot save the record: the file is missing";
+    QTest::newRow("file replaced") << "replace" << "cannot save the record: the file was replaced";
+    QTest::newRow("file replaced by a dangling link") << "dangling link"
+                                                       << "cannot save the record: it is a link to a file that does not exist";
+    QTest::newRow("file emptied") << "empty" << "cannot save the record: the file is empty";
+    QTest::newRow("file made read-only") << "read-only" << "cannot save the record: the file is read-only";
+}
+
+// A file taken away or changed under an open table: the post names what
+// happened to it, writes nowhere, and leaves what was typed pending.
+void TestTableFiles::causeOfFailedPost()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, cause);
+    const QString path = m_dir->file(QStringLiteral("prove.db"));
+    Table t(m_session.get(), sampleTable());
+    t.open();
+    t.edit();
+    t.fieldByName(QStringLiteral("Testo"))->setAsString(QStringLiteral("da non perdere"));
+
+    if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(path));
+    } else if (change == QLatin1String("replace")) {
+        const QString copy = m_dir->file(QStringLiteral("copia.db"));
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0);
+    } else if (change == QLatin1String("dangling link")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(m_dir->file(QStringLiteral("altrove.db")), path));
+    } else if (change == QLatin1String("empty")) {
+        QVERIFY(QFile::resize(path, 0));
+    } else if (change == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(path, kReadOnly));
+    }
+    const auto before = snapshot(m_dir->path());
+
+    const QString error = errorOf([&] { t.post(); });
+    QVERIFY2(error.contains(QStringLiteral("\"prove.db\"")), qPrintable(error));
+    QVERIFY2(error.contains(cause), qPrintable(error));
+    if (change != QLatin1String("read-only"))
+        QVERIFY2(!error.contains(QStringLiteral("read-only")), qPrintable(error));
+    QCOMPARE(t.state(), Table::Edit);
+    QCOMPARE(t.fieldByName(QStringLiteral("Testo"))->asString(), QStringLiteral("da non perdere"));
+    QCOMPARE(snapshot(m_dir->path()), before);
+
+    // Deleting a record fails for the same reason.
+    t.cancel();
+    QCOMPARE(errorOf([&] { t.remove(); }), QString(error).replace(QStringLiteral("save"), QStringLiteral("delete")));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
 void TestTableFiles::netFileDir_data()
 {
     QTest::addColumn<QString>("dir");
@@ -616,6 +779,29 @@ void TestTableFiles::sessionNeedsWorkingFolder()
     QVERIFY(!session.active());
     session.setActive(true);
     QVERIFY(session.active());
+}
+
+// One holder of a folder at a time, read-only folders included; the folder
+// is free again once the holder goes, and no file is made for the lock.
+void TestTableFiles::folderLock()
+{
+    {
+        const FolderLock first(m_dir->path());
+        QCOMPARE(first.result(), FolderLock::Taken);
+        QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::HeldElsewhere);
+        QCOMPARE(FolderLock(QStringLiteral(".")).result(), FolderLock::HeldElsewhere);
+        TempWorkDir other;
+        QCOMPARE(FolderLock(other.path()).result(), FolderLock::Taken);
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), kFolderReadOnly));
+    {
+        const FolderLock first(m_dir->path());
+        QCOMPARE(first.result(), FolderLock::Taken);
+        QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::HeldElsewhere);
+    }
+    QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::Taken);
+    QCOMPARE(FolderLock(m_dir->file(QStringLiteral("manca"))).result(), FolderLock::Unavailable);
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTableFiles)
