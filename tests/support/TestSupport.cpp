@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QHash>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
