@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -26,12 +27,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs what once the event loop has nothing left to do and would wait.
+// Runs what when the event loop is next about to wait for events.
 void whenIdle(const std::function<void()> &what)
 {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp, what,
                      Qt::SingleShotConnection);
 }
+
+// Counts the paint events that the controls of one window receive.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(const QString &windowName) : m_windowName(windowName) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window()->objectName() == m_windowName)
+            ++count;
+        return false;
+    }
+
+private:
+    QString m_windowName;
+};
 
 // Paints what the action left to paint.
 void paint()
@@ -43,6 +64,7 @@ void Frame_WeekBar(benchmark::State &state)
 {
     TrackBar *bar = Workspace::mainWindow()->TBSettimane;
     paint();
+    PaintCounter painted(QStringLiteral("FNidora"));
     int step = Qt::Key_Right;
     for (auto _ : state) {
         if (bar->position() == bar->maximum())
@@ -53,6 +75,8 @@ void Frame_WeekBar(benchmark::State &state)
         QApplication::sendEvent(bar, &press);
         paint();
     }
+    if (painted.count < state.iterations())
+        state.SkipWithError("the main window was not painted again");
 }
 
 void Frame_NewDate(benchmark::State &state)
@@ -61,54 +85,82 @@ void Frame_NewDate(benchmark::State &state)
     const QDate original = window->DMestruazione->date();
     const QDate dates[2] = {QDate::currentDate().addDays(-20 * 7), QDate::currentDate().addDays(-9 * 7 - 3)};
     paint();
+    PaintCounter painted(QStringLiteral("FNidora"));
     int n = 0;
     for (auto _ : state) {
         // Where a day picked in the calendar lands: the picker's own date.
         window->DMestruazione->setDate(dates[n++ % 2]);
         paint();
     }
-    if (window->Lsettimane->text() == QLatin1String("LSettimane"))
-        state.SkipWithError("the dating did not run");
+    if (window->Lsettimane->text() == QLatin1String("LSettimane") || painted.count < state.iterations())
+        state.SkipWithError("the dating did not run or the window was not painted again");
     window->DMestruazione->setDate(original);
     paint();
+}
+
+// Opens the modal window named `name` through `open`, which returns when it
+// closes; once the window has been painted and its event loop waits,
+// `close` closes it. Returns whether it was painted (a window never painted
+// is closed after two seconds).
+bool openPaintAndClose(const QString &name, const std::function<void()> &open,
+                       const std::function<void(QWidget *)> &close)
+{
+    auto find = [&name]() -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        }
+        return nullptr;
+    };
+    PaintCounter painted(name);
+    bool done = false;
+    std::function<void()> check = [&] {
+        QWidget *window = find();
+        if (window && painted.count > 0) {
+            done = true;
+            close(window);
+        } else {
+            whenIdle(check);
+        }
+    };
+    whenIdle(check);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (QWidget *window = find())
+            close(window);
+    });
+    giveUp.start(2000);
+    open();
+    return done;
 }
 
 void Frame_SetupWindow(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
     paint();
-    int shown = 0;
+    bool painted = true;
     for (auto _ : state) {
-        whenIdle([&shown] {
-            shown += FParametri->isVisible();
-            FParametri->BitBtn2->click();
-        });
-        window->ModificaAnalisi1->trigger();
+        painted &= openPaintAndClose(QStringLiteral("FParametri"), [window] { window->ModificaAnalisi1->trigger(); },
+                                     [](QWidget *) { FParametri->BitBtn2->click(); });
         paint();
     }
-    if (shown != int(state.iterations()))
-        state.SkipWithError("the setup window was not shown");
+    if (!painted)
+        state.SkipWithError("the setup window was not shown and painted");
 }
 
 void Frame_Preview(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
     paint();
-    int shown = 0;
+    bool painted = true;
     for (auto _ : state) {
-        whenIdle([&shown] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == QLatin1String("QREsamiPreview") && w->isVisible()) {
-                    ++shown;
-                    w->close();
-                }
-            }
-        });
-        window->BBStampa->click();
+        painted &= openPaintAndClose(QStringLiteral("QREsamiPreview"), [window] { window->BBStampa->click(); },
+                                     [](QWidget *w) { w->close(); });
         paint();
     }
-    if (shown != int(state.iterations()))
-        state.SkipWithError("the preview was not shown");
+    if (!painted)
+        state.SkipWithError("the preview was not shown and painted");
     if (window->Tesami->recordCount() != 1)
         state.SkipWithError("the week is not covered by exactly one period");
 }
@@ -118,6 +170,7 @@ void Frame_Diary(benchmark::State &state)
     const int records = 10000;
     Table *table = Workspace::mainWindow()->TPrenotazioni;
     Workspace::useFile(table, Workspace::appointmentsSample(records));
+    PaintCounter painted(QStringLiteral("FNidora"));
     for (auto _ : state) {
         table->close();
         paint();
@@ -126,8 +179,8 @@ void Frame_Diary(benchmark::State &state)
         paint();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    if (table->recordCount() != records)
-        state.SkipWithError("the sample has the wrong number of records");
+    if (table->recordCount() != records || painted.count < state.iterations())
+        state.SkipWithError("the sample has the wrong number of records, or the diary was not painted");
     Workspace::restoreFile(table);
     paint();
 }
