@@ -9,8 +9,8 @@
 //
 // PROGRAM and each OTHER are LABEL=PATH; an OTHER may add =TIME,MEMORY, the
 // targets the program's ratios against it are held to (a peer). With --each,
-// the ratios of every other target-less entry against each peer are printed
-// too (e.g. an earlier build of the program against the same peer).
+// the entries listed before the first peer count as other builds of the
+// program, and their ratios against each peer are printed too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -174,10 +174,9 @@ void printFigure(const char *title, const char *unit, double scale, const std::v
     for (size_t i = 1; i < entries.size(); ++i)
         printRatio(entries[0], entries[i], member, target ? entries[i].*target : 0);
     if (each) {
-        for (size_t i = 1; i < entries.size(); ++i) {
-            if (entries[i].timeTarget > 0)
-                continue;
-            for (size_t j = 1; j < entries.size(); ++j) {
+        // The other programs are those listed before the first peer.
+        for (size_t i = 1; i < entries.size() && entries[i].timeTarget <= 0; ++i) {
+            for (size_t j = i + 1; j < entries.size(); ++j) {
                 if (entries[j].timeTarget > 0)
                     printRatio(entries[i], entries[j], member, 0);
             }
