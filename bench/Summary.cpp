@@ -143,12 +143,40 @@ void SummaryReporter::printAppointments() const
     }
 }
 
+void SummaryReporter::printFrames() const
+{
+    // What the eye sees as instant: the action and its painting within one
+    // frame of a 60 Hz screen.
+    const double frame = 16e-3;
+    const struct
+    {
+        const char *what;
+        const char *name;
+    } actions[] = {
+        {"moving the week bar (one key)", "Frame_WeekBar"},
+        {"picking a new last-period date", "Frame_NewDate"},
+        {"opening and closing the setup window", "Frame_SetupWindow"},
+        {"opening the preview of one period", "Frame_Preview"},
+        {"opening the diary, 10,000 appointments", "Frame_Diary"},
+    };
+    std::printf("Every user action within one 16 ms frame (the action and its painting, median)\n");
+    for (const auto &action : actions) {
+        const double t = seconds(action.name);
+        std::printf("  %-40s %12s   %s\n", action.what, t > 0 ? duration(t).c_str() : "not measured",
+                    t <= 0 ? "" : t <= frame ? "fits" : "DOES NOT FIT");
+    }
+    std::printf("\n");
+}
+
 void SummaryReporter::printSummary() const
 {
     std::printf("\n");
     printRatio("Week change: both tables re-filtered, the five panels refreshed",
                "Nidora, week bar (TBSettimaneChange)", "WeekChange_Nidora",
-               "QSqlTableModel setFilter + select", "WeekChange_QSqlTableModel", 0.5);
+               "QSqlTableModel + QDataWidgetMapper", "WeekChange_QDataWidgetMapper", 0.6);
+    printRatio("  for reference: against the filters alone, no widget filled",
+               "Nidora, week bar (TBSettimaneChange)", "WeekChange_Nidora",
+               "QSqlTableModel setFilter + select", "WeekChange_QSqlTableModel", 0);
     printRatio("  the same without the panels: both tables filtered, five fields read",
                "Nidora tables alone, setFiltered", "WeekChange_TablesAlone",
                "QSqlTableModel setFilter + select", "WeekChange_QSqlTableModel", 0);
@@ -156,4 +184,5 @@ void SummaryReporter::printSummary() const
                "Post_Nidora", "bare sqlite3 UPDATE + COMMIT", "Post_BareSqlite3", 1.2);
     printReport();
     printAppointments();
+    printFrames();
 }

@@ -30,6 +30,7 @@ private:
                     const std::string &baseline, double target) const;
     void printReport() const;
     void printAppointments() const;
+    void printFrames() const;
 
     std::map<std::string, Figure> m_figures; // by name, e.g. "Report_Render/10"
 };

@@ -23,6 +23,9 @@ QString file(const QString &name); // in folder()
 // (inside one transaction) and kept under name beside the working folder.
 QString makeSample(const QString &tableFile, const QString &name, const std::function<void(sqlite3 *)> &fill);
 
+// The appointments table with `count` visits, kept beside the working folder.
+QString appointmentsSample(int count);
+
 // Puts another file in place of a table's own (the table is closed and
 // reopened), and brings the original back.
 void useFile(Table *table, const QString &sample);

@@ -15,20 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString appointmentsSample(int count)
-{
-    return Workspace::makeSample(QStringLiteral("appuntamenti.db"),
-                                 QStringLiteral("appuntamenti-%1.db").arg(count), [count](sqlite3 *db) {
-        const std::string sql =
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
-            + std::to_string(count) + ") "
-            "INSERT INTO appuntamenti (Data, Appuntamento, Note) "
-            "SELECT date('2024-01-01', '+' || (i * 7 % 730) || ' days'), 'Visita di controllo ' || i, "
-            "'Portare gli esami precedenti' FROM n;";
-        Workspace::exec(db, sql.c_str());
-    });
-}
-
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -39,7 +25,7 @@ void Appointments_Open(benchmark::State &state)
 {
     const int records = int(state.range(0));
     Table *table = Workspace::mainWindow()->TPrenotazioni;
-    Workspace::useFile(table, appointmentsSample(records));
+    Workspace::useFile(table, Workspace::appointmentsSample(records));
     double bytes = 0;
     for (auto _ : state) {
         table->close();
@@ -58,5 +44,20 @@ void Appointments_Open(benchmark::State &state)
 }
 
 } // namespace
+
+// A copy of the appointments table with `count` visits over two years.
+QString Workspace::appointmentsSample(int count)
+{
+    return Workspace::makeSample(QStringLiteral("appuntamenti.db"),
+                                 QStringLiteral("appuntamenti-%1.db").arg(count), [count](sqlite3 *db) {
+        const std::string sql =
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
+            + std::to_string(count) + ") "
+            "INSERT INTO appuntamenti (Data, Appuntamento, Note) "
+            "SELECT date('2024-01-01', '+' || (i * 7 % 730) || ' days'), 'Visita di controllo ' || i, "
+            "'Portare gli esami precedenti' FROM n;";
+        Workspace::exec(db, sql.c_str());
+    });
+}
 
 BENCHMARK(Appointments_Open)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints every figure beside what it is
 # measured against, with the ratio and its target. Targets are shown, never
-# enforced: the script fails only when a benchmark cannot run.
+# enforced: the script fails only when a benchmark cannot run. Figures without
+# a target are kept for reference.
 #   bench/run.sh [STARTUP_RUNS] [-- google-benchmark flags...]
 # NIDORA_BENCH_BUILD names the build folder (build/bench by default).
 set -euo pipefail
@@ -22,14 +23,14 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake -S "$src" -B "$build" "${options[@]}" >/dev/null
 log="$(mktemp)"
-if ! cmake --build "$build" -j"$(nproc)" --target nidora_startup bare_startup startup_compare nidora_bench \
+if ! cmake --build "$build" -j"$(nproc)" --target nidora_startup text_startup bare_startup startup_compare nidora_bench \
         >"$log" 2>&1; then
     cat "$log"
     exit 1
 fi
 rm -f "$log"
 
-# No display is needed: the program and its baseline both draw offscreen, in
+# No display is needed: the program and what it is compared with draw offscreen, in
 # the Italian locale the program reads from the environment (set through env,
 # so that this shell does not try to switch to it).
 measure() {
@@ -45,5 +46,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 cd "$work"
-measure "$build/bench/startup_compare" "$runs" 1.5 1.5 "$build/bench/nidora_startup" "$build/bench/bare_startup"
+# Start-up against a window showing one line of text in the main window's
+# font (targets: 1.25x the time, 1.5x the memory), and a bare window.
+measure "$build/bench/startup_compare" "$runs" "Nidora=$build/bench/nidora_startup" \
+    "text window=$build/bench/text_startup=1.25,1.5" "bare window=$build/bench/bare_startup"
 measure "$build/bench/nidora_bench" "$@"

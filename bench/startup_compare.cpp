@@ -1,11 +1,16 @@
-// Runs a program and a baseline in turn, each as a fresh process, and prints
-// their start-up time and peak resident memory, with the ratios program /
-// baseline taken pair by pair, so that a machine whose speed drifts during
-// the run still compares like with like. Both print "idle SECONDS WxH" when
-// their event loop first has nothing to do (QuitWhenIdle); the baseline is
-// given the size of the program's window.
+// Runs a program and the programs it is compared with in turn, each as a
+// fresh process, and prints their start-up time and peak resident memory,
+// with the ratios program / other taken run by run, so that a machine whose
+// speed drifts during the run still compares like with like. Each prints
+// "idle SECONDS WxH" when its event loop first has nothing to do
+// (QuitWhenIdle); the others are given the size of the program's window.
 //
-//   startup_compare RUNS TIME_TARGET MEMORY_TARGET PROGRAM BASELINE
+//   startup_compare [--each] RUNS PROGRAM OTHER...
+//
+// PROGRAM and each OTHER are LABEL=PATH; an OTHER may add =TIME,MEMORY, the
+// targets the program's ratios against it are held to (a peer). With --each,
+// the entries listed before the first peer count as other builds of the
+// program, and their ratios against each peer are printed too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +35,15 @@ struct Sample
     double cpu = 0;       // user + system
     double peakBytes = 0; // VmHWM
     std::string size;     // of the window shown
+};
+
+struct Entry
+{
+    std::string label;
+    std::string path;
+    double timeTarget = 0;   // 0: no target
+    double memoryTarget = 0;
+    std::vector<Sample> samples;
 };
 
 double now()
@@ -100,68 +114,119 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One figure of both, and their ratio; a target of 0 means none.
-void printFigure(const char *title, const char *unit, double scale, double target,
-                 const std::vector<Sample> &a, const std::vector<Sample> &b, double Sample::*member)
+Entry parseEntry(const std::string &text)
 {
-    std::vector<double> va, vb, ratios;
-    for (size_t i = 0; i < a.size(); ++i) {
-        va.push_back(a[i].*member * scale);
-        vb.push_back(b[i].*member * scale);
-        ratios.push_back(a[i].*member / (b[i].*member));
+    Entry entry;
+    const size_t first = text.find('=');
+    if (first == std::string::npos || first == 0) {
+        std::fprintf(stderr, "expected LABEL=PATH[=TIME,MEMORY], got %s\n", text.c_str());
+        std::exit(2);
     }
-    const double ratio = median(ratios);
-    std::printf("%s\n", title);
-    std::printf("  %-40s %9.1f %s  (min %.1f, max %.1f)\n", "Nidora", median(va), unit,
-                *std::min_element(va.begin(), va.end()), *std::max_element(va.begin(), va.end()));
-    std::printf("  %-40s %9.1f %s  (min %.1f, max %.1f)\n", "bare Qt window", median(vb), unit,
-                *std::min_element(vb.begin(), vb.end()), *std::max_element(vb.begin(), vb.end()));
+    entry.label = text.substr(0, first);
+    entry.path = text.substr(first + 1);
+    const size_t second = entry.path.find('=');
+    if (second != std::string::npos) {
+        const std::string targets = entry.path.substr(second + 1);
+        entry.path.resize(second);
+        if (std::sscanf(targets.c_str(), "%lf,%lf", &entry.timeTarget, &entry.memoryTarget) != 2) {
+            std::fprintf(stderr, "expected TIME,MEMORY targets, got %s\n", targets.c_str());
+            std::exit(2);
+        }
+    }
+    return entry;
+}
+
+using Member = double Sample::*;
+
+// The median of the ratios a / b, run by run.
+double pairedRatio(const Entry &a, const Entry &b, Member member)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.samples.size(); ++i)
+        ratios.push_back(a.samples[i].*member / (b.samples[i].*member));
+    return median(ratios);
+}
+
+void printRatio(const Entry &a, const Entry &b, Member member, double target)
+{
+    const double ratio = pairedRatio(a, b, member);
+    const std::string label = a.label + " / " + b.label;
     if (target > 0)
-        std::printf("  %-40s %9.2fx    target <= %.2fx: %s\n\n", "ratio (median of pairs)", ratio, target,
+        std::printf("  %-44s %9.2fx    target <= %.2fx: %s\n", label.c_str(), ratio, target,
                     ratio <= target ? "met" : "NOT MET");
     else
-        std::printf("  %-40s %9.2fx\n\n", "ratio (median of pairs)", ratio);
+        std::printf("  %-44s %9.2fx\n", label.c_str(), ratio);
+}
+
+// One figure of every entry, and the program's ratios against the others,
+// held to the peers' targets given by target (none when null).
+void printFigure(const char *title, const char *unit, double scale, const std::vector<Entry> &entries,
+                 Member member, double Entry::*target, bool each)
+{
+    std::printf("%s\n", title);
+    for (const Entry &entry : entries) {
+        std::vector<double> v;
+        for (const Sample &s : entry.samples)
+            v.push_back(s.*member * scale);
+        std::printf("  %-44s %9.1f %s  (min %.1f, max %.1f)\n", entry.label.c_str(), median(v), unit,
+                    *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+    }
+    for (size_t i = 1; i < entries.size(); ++i)
+        printRatio(entries[0], entries[i], member, target ? entries[i].*target : 0);
+    if (each) {
+        // The other programs are those listed before the first peer.
+        for (size_t i = 1; i < entries.size() && entries[i].timeTarget <= 0; ++i) {
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                if (entries[j].timeTarget > 0)
+                    printRatio(entries[i], entries[j], member, 0);
+            }
+        }
+    }
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s RUNS TIME_TARGET MEMORY_TARGET PROGRAM BASELINE\n", argv[0]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool each = false;
+    if (!args.empty() && args.front() == "--each") {
+        each = true;
+        args.erase(args.begin());
+    }
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: %s [--each] RUNS LABEL=PROGRAM LABEL=OTHER[=TIME,MEMORY]...\n", argv[0]);
         return 2;
     }
-    const int runs = std::max(1, std::atoi(argv[1]));
-    const double timeTarget = std::atof(argv[2]);
-    const double memoryTarget = std::atof(argv[3]);
-    const std::vector<std::string> program{argv[4]};
+    const int runs = std::max(1, std::atoi(args[0].c_str()));
+    std::vector<Entry> entries;
+    for (size_t i = 1; i < args.size(); ++i)
+        entries.push_back(parseEntry(args[i]));
 
     // Warm-up: the first start creates the tables and fills the caches; it
     // also tells how large the program's window is.
-    const std::string size = runOnce(program).size;
-    const std::vector<std::string> baseline{argv[5], size};
-    runOnce(baseline);
-    runOnce(program);
-    runOnce(baseline);
+    const std::string size = runOnce({entries[0].path}).size;
+    auto command = [&](size_t i) {
+        return i == 0 ? std::vector<std::string>{entries[0].path} : std::vector<std::string>{entries[i].path, size};
+    };
+    for (size_t i = 0; i < entries.size(); ++i)
+        runOnce(command(i));
 
-    std::vector<Sample> a, b;
-    for (int i = 0; i < runs; ++i) {
-        // Alternate which goes first, so neither always follows the other.
-        if (i % 2) {
-            b.push_back(runOnce(baseline));
-            a.push_back(runOnce(program));
-        } else {
-            a.push_back(runOnce(program));
-            b.push_back(runOnce(baseline));
+    for (int r = 0; r < runs; ++r) {
+        // Rotate which goes first, so that none always follows another.
+        for (size_t k = 0; k < entries.size(); ++k) {
+            const size_t i = (k + size_t(r)) % entries.size();
+            entries[i].samples.push_back(runOnce(command(i)));
         }
     }
-    std::printf("Whole processes, %d runs each, alternating; the bare window is %s like the main window.\n\n",
-                runs, size.c_str());
+    std::printf("Whole processes, %d runs each, in turn; every window is %s like the main window.\n\n", runs,
+                size.c_str());
     printFigure("Start-up: exec until the main window is shown and idle, then quit (wall time)", "ms", 1e3,
-                timeTarget, a, b, &Sample::wall);
-    printFigure("  of which exec until idle (wall time)", "ms", 1e3, 0, a, b, &Sample::toIdle);
-    printFigure("  CPU time of the whole process (user + system)", "ms", 1e3, 0, a, b, &Sample::cpu);
-    printFigure("Peak memory (VmHWM) of the running program", "MB", 1.0 / (1024 * 1024), memoryTarget, a, b,
-                &Sample::peakBytes);
+                entries, &Sample::wall, &Entry::timeTarget, each);
+    printFigure("  of which exec until idle (wall time)", "ms", 1e3, entries, &Sample::toIdle, nullptr, each);
+    printFigure("  CPU time of the whole process (user + system)", "ms", 1e3, entries, &Sample::cpu, nullptr, each);
+    printFigure("Peak memory (VmHWM) of the running program", "MB", 1.0 / (1024 * 1024), entries,
+                &Sample::peakBytes, &Entry::memoryTarget, each);
     return 0;
 }

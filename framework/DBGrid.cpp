@@ -43,7 +43,9 @@ public:
         setHighlightSections(false);
     }
 
-    QSize sizeHint() const override { return QSize(kIndicatorWidth, QHeaderView::sizeHint().height()); }
+    // The table view takes only the width; the header's own hint would
+    // measure the titles of a hundred rows at every reset to find a height.
+    QSize sizeHint() const override { return QSize(kIndicatorWidth, defaultSectionSize()); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override

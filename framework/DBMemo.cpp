@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "FieldDataLink.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -42,8 +43,23 @@ void DBMemo::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
 }
 
+bool DBMemo::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's show event comes before it is painted.
+    if (event->type() == QEvent::Show && watched == window() && m_reloadDue)
+        reload();
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
 void DBMemo::reload()
 {
+    QWidget *top = window();
+    m_reloadDue = top != this && !top->isVisible();
+    if (m_reloadDue) {
+        top->removeEventFilter(this);
+        top->installEventFilter(this);
+        return;
+    }
     const Field *f = m_link->field();
     const QString text = f ? f->asString() : QString();
     if (text == toPlainText())

@@ -5,7 +5,9 @@
 class DataSource;
 class FieldDataLink;
 
-// A multi-line text box bound to a field of a data source.
+// A multi-line text box bound to a field of a data source. While its window
+// is hidden it only notes that the field changed, and shows the field's value
+// when the window is next shown: a hidden window lays out no text.
 class DBMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload();
@@ -29,4 +32,5 @@ private:
     FieldDataLink *m_link;
     bool m_loading = false;
     bool m_boundReadOnly = false;
+    bool m_reloadDue = false; // the field changed while the window was hidden
 };

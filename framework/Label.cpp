@@ -9,7 +9,7 @@ Label::Label(const QString &text, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    adjustSize();
+    updateSize();
 }
 
 void Label::setText(const QString &text)
@@ -55,8 +55,19 @@ void Label::changeEvent(QEvent *event)
         updateSize();
 }
 
+void Label::showEvent(QShowEvent *event)
+{
+    if (m_sizeDue)
+        updateSize();
+    QLabel::showEvent(event);
+}
+
 void Label::updateSize()
 {
+    // Laying out the text loads its font: a hidden label does it once shown.
+    m_sizeDue = !isVisible();
+    if (m_sizeDue)
+        return;
     if (m_fitWidth > 0)
         resize(m_fitWidth, sizeHint().height());
     else
@@ -74,8 +85,13 @@ qreal Label::spaceStretch() const
 
 qreal Label::characterOffset(int index) const
 {
+    return offsetOf(index, QFontMetricsF(font()), spaceStretch());
+}
+
+qreal Label::offsetOf(int index, const QFontMetricsF &metrics, qreal stretch) const
+{
     const QString shown = text().left(index);
-    return QFontMetricsF(font()).horizontalAdvance(shown) + shown.count(QLatin1Char(' ')) * spaceStretch();
+    return metrics.horizontalAdvance(shown) + shown.count(QLatin1Char(' ')) * stretch;
 }
 
 void Label::paintEvent(QPaintEvent *event)
@@ -89,7 +105,9 @@ void Label::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QString shown = text();
-    const qreal baseline = QFontMetricsF(font()).ascent();
+    const QFontMetricsF metrics(font());
+    const qreal stretch = spaceStretch();
+    const qreal baseline = metrics.ascent();
     for (int i = 0; i < shown.size();) {
         if (shown.at(i) == QLatin1Char(' ')) {
             ++i;
@@ -98,7 +116,7 @@ void Label::paintEvent(QPaintEvent *event)
         int end = i;
         while (end < shown.size() && shown.at(end) != QLatin1Char(' '))
             ++end;
-        painter.drawText(QPointF(characterOffset(i), baseline), shown.mid(i, end - i));
+        painter.drawText(QPointF(offsetOf(i, metrics, stretch), baseline), shown.mid(i, end - i));
         i = end;
     }
 }

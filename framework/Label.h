@@ -2,8 +2,12 @@
 
 #include <QLabel>
 
+class QFontMetricsF;
+
 // A label that sizes itself to its text, as the window layouts expect: its
-// top-left corner stays put and it grows or shrinks with the text.
+// top-left corner stays put and it grows or shrinks with the text. Until it
+// is first shown it only notes that its size is due: a window that stays
+// hidden lays out no text and loads no font for it.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -31,15 +35,17 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void updateSize();
     qreal spaceStretch() const;
-
-    int m_fitWidth = 0;
+    qreal offsetOf(int index, const QFontMetricsF &metrics, qreal stretch) const;
     void nameAfterCaption();
 
+    int m_fitWidth = 0;
+    bool m_sizeDue = false;
     QString m_caption;
     bool m_captionAfter = false;
 };

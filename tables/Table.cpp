@@ -94,6 +94,27 @@ bool createPrivateFile(const QString &path)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode) && file.setPermissions(mode);
 }
 
+// A stored date, "yyyy-MM-dd". The usual form is read digit by digit, which
+// matters for a diary of thousands of visits; anything else goes to Qt.
+QDate isoDate(const char *text, int size)
+{
+    auto digits = [text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (size == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(QString::fromUtf8(text, size), Qt::ISODate);
+}
+
 } // namespace
 
 Table::Table(Session *session, const TableDef &def, QObject *parent)
@@ -396,9 +417,8 @@ void Table::loadRows()
                 row.values.append(sqlite3_column_int(st.stmt, col));
                 break;
             case FieldType::Date: {
-                const QDate d = QDate::fromString(
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, col))),
-                    Qt::ISODate);
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, col));
+                const QDate d = isoDate(text, sqlite3_column_bytes(st.stmt, col));
                 row.values.append(d.isValid() ? QVariant(d) : QVariant());
                 break;
             }

@@ -1,12 +1,15 @@
 // The bound edit box, memo and text over a real table: they show the current
 // record, typing puts the table into edit state, and what was typed reaches
-// the record at the next post or browse-mode check.
+// the record at the next post or browse-mode check. A window that was hidden
+// while its record moved shows the current record, and labels sized to their
+// texts, as soon as it is shown again.
 
 #include "DataSource.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
 #include "Field.h"
+#include "Label.h"
 #include "Session.h"
 #include "Table.h"
 #include "TestSupport.h"
@@ -58,6 +61,9 @@ private slots:
     void memoTyping();
     void longMemoRoundTrips();
     void untouchedMemoIsNotRewritten();
+    void hiddenWindowShowsCurrentRecordWhenShown_data();
+    void hiddenWindowShowsCurrentRecordWhenShown();
+    void hiddenLabelsAreSizedWhenShown();
 
 private:
     void build(int rows = 3);
@@ -271,6 +277,75 @@ void TestBoundControls::untouchedMemoIsNotRewritten()
     QTest::keyClicks(m_edit, QStringLiteral("Giulia"));
     m_table->post();
     QCOMPARE(m_table->fieldByName(QStringLiteral("Nota"))->asString(), QStringLiteral("nota di Anna\r\nseconda riga"));
+}
+
+
+void TestBoundControls::hiddenWindowShowsCurrentRecordWhenShown_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("moved to the last record") << false << QStringLiteral("nota di Carla\nseconda riga");
+    QTest::newRow("filtered to the second") << true << QStringLiteral("nota di Bice\nseconda riga");
+}
+
+void TestBoundControls::hiddenWindowShowsCurrentRecordWhenShown()
+{
+    QFETCH(bool, filtered);
+    QFETCH(QString, note);
+    build();
+    m_table->open();
+    m_window->hide();
+    if (filtered) {
+        m_table->setFilterHandler([](Table &t, bool &accept) {
+            accept = t.fieldByName(QStringLiteral("Numero"))->asInteger() == 2;
+        });
+        m_table->setFiltered(true);
+    } else {
+        m_table->last();
+    }
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_memo->toPlainText(), note);
+    QCOMPARE(m_edit->text(), filtered ? QStringLiteral("Bice") : QStringLiteral("Carla"));
+
+    // The memo shown late is as editable as ever: typing edits that record.
+    m_memo->setFocus();
+    QTest::keyClicks(m_memo, QStringLiteral("X"));
+    QCOMPARE(m_table->state(), Table::Edit);
+    m_table->post();
+    QVERIFY(m_table->fieldByName(QStringLiteral("Nota"))->asString().contains(QLatin1Char('X')));
+
+    // A record stored while the window was hidden replaces a text shown before.
+    m_window->hide();
+    m_table->edit();
+    m_table->fieldByName(QStringLiteral("Nota"))->setAsString(QStringLiteral("riscritta"));
+    m_table->post();
+    m_window->show();
+    QCOMPARE(m_memo->toPlainText(), QStringLiteral("riscritta"));
+}
+
+void TestBoundControls::hiddenLabelsAreSizedWhenShown()
+{
+    QWidget window;
+    auto *label = new Label(QStringLiteral("Settimana:"), &window);
+    label->setFont(QFont(label->font().family(), 20));
+    auto *fitted = new Label(QStringLiteral("|   1   |"), &window);
+    fitted->fitTextToWidth(300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(fitted->size(), QSize(300, fitted->sizeHint().height()));
+
+    // Changed while hidden, sized again when shown.
+    window.hide();
+    label->setText(QStringLiteral("Settimana dal concepimento:"));
+    window.show();
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() > QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("Settimana dal")));
+
+    // A label shown with its window follows its text at once.
+    label->setText(QStringLiteral("Giorni:"));
+    QCOMPARE(label->size(), label->sizeHint());
 }
 
 QTEST_MAIN(TestBoundControls)
