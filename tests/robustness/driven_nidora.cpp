@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
@@ -45,10 +46,11 @@ protected:
                 say("box " + widget->objectName().toUtf8());
                 if (g_answerYes && widget->objectName() == QLatin1String("confirmBox")) {
                     g_answerYes = false;
+                    // Found by its role: the program speaks Italian ("Sì").
                     QTimer::singleShot(0, widget, [widget] {
-                        for (QAbstractButton *b : widget->findChildren<QAbstractButton *>()) {
-                            if (b->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
-                                b->click();
+                        for (QDialogButtonBox *box : widget->findChildren<QDialogButtonBox *>()) {
+                            if (QAbstractButton *yes = box->button(QDialogButtonBox::Yes))
+                                yes->click();
                         }
                     });
                 }
