@@ -330,6 +330,8 @@ void TestTableFiles::existingFileKeepsItsMode()
     settings.close();
     QCOMPARE(modesIn(m_dir->path()), (QMap<QString, QString>{{"nidora.db", QString::number(mode, 8)}}));
     QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT Nominativo FROM nidora")), QStringLiteral("Giulia"));
+}
+
 // Programs opening the tables at the same moment in an empty folder all
 // succeed, and each file is made once: the reference tables hold their
 // shipped records once, and no file is left over from making them.
