@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
@@ -45,10 +46,11 @@ protected:
                 say("box " + widget->objectName().toUtf8());
                 if (g_answerYes && widget->objectName() == QLatin1String("confirmBox")) {
                     g_answerYes = false;
+                    // By its role: the caption is "Sì" when Qt speaks Italian.
                     QTimer::singleShot(0, widget, [widget] {
-                        for (QAbstractButton *b : widget->findChildren<QAbstractButton *>()) {
-                            if (b->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
-                                b->click();
+                        if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                                yes->click();
                         }
                     });
                 }
