@@ -2,10 +2,10 @@
 """Spell-checks in Italian the shipped reference content and the windows' texts.
 
     spellcheck.py HUNSPELL WORDLIST FILE.json [FILE.json ...]
-    spellcheck.py HUNSPELL WORDLIST --sources SKIPLIST DIR [DIR ...]
+    spellcheck.py HUNSPELL WORDLIST --sources SKIPLIST DIR|FILE [DIR|FILE ...]
 
 The first form collects every string value of the JSON files. The second
-collects the string literals of the C++ sources (.cpp, .h) under the given
+collects the string literals of the C++ sources (.cpp, .h) named or under the given
 folders: the captions, labels and messages the windows show. A literal is
 left out when it cannot be shown as Italian text: an #include, a resource
 path, a single word that is an object name (camelCase, lower case, with
@@ -128,15 +128,20 @@ def window_texts(folders, skip, unused):
     """Yields (where, text) for the literals of the sources under folders.
     Fills unused with the lines of skip that match no literal."""
     scanned, identifiers = [], set()
+    paths = []
     for folder in folders:
+        if os.path.isfile(folder):          # a single source named on its own
+            paths.append(folder)
+            continue
         for root, _, files in os.walk(folder):
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                with open(os.path.join(root, name), encoding="utf-8") as f:
-                    literals, code = cpp_literals(f.read())
-                scanned.append((name, literals))
-                identifiers.update(IDENTIFIER.findall(code))
+            paths.extend(os.path.join(root, name) for name in sorted(files))
+    for path in paths:
+        if not path.endswith((".cpp", ".h")):
+            continue
+        with open(path, encoding="utf-8") as f:
+            literals, code = cpp_literals(f.read())
+        scanned.append((os.path.basename(path), literals))
+        identifiers.update(IDENTIFIER.findall(code))
     used = set()
     for name, literals in scanned:
         for line, literal, before in literals:

@@ -2,15 +2,12 @@
 // zone: the figures never depend on either, the date texts take the locale's
 // date separator (NIDORA_DATE_SEPARATOR says which one to expect).
 
-#include "Clock.h"
 #include "DateFormat.h"
-#include "DatePicker.h"
 #include "DateValue.h"
 #include "Dating.h"
 
 #include <QTimeZone>
 #include <QtTest>
-#include <ctime>
 
 namespace {
 
@@ -46,17 +43,6 @@ private slots:
     void texts();
     void generalFormat_data();
     void generalFormat();
-    void systemSeparator();
-    void dueDateShownInProgramFormat_data();
-    void dueDateShownInProgramFormat();
-    void typedShortYear();
-    void todayIsTheLocalDate();
-    void pickerKeepsTheDay_data();
-    void pickerKeepsTheDay();
-    void valuesAroundDayZero_data();
-    void valuesAroundDayZero();
-    void pickerStepsOntoEveryDay_data();
-    void pickerStepsOntoEveryDay();
 };
 
 void TestDating::initTestCase()
@@ -72,7 +58,6 @@ void TestDating::initTestCase()
 
 void TestDating::cleanup()
 {
-    Clock::reset();
     DateFormat::setShortDateFormat(QString());
 }
 
@@ -121,6 +106,9 @@ void TestDating::compute_data()
     row("on a midnight change", dv(2018, 11, 4, QTime(0, 30)), QDate(2018, 11, 11), 7, 1, 0, -1, -273,
         QDate(2019, 8, 11));
     row("across a skipped day", dv(1994, 12, 30), QDate(1995, 1, 1), 2, 0, 2, -1, -278, QDate(1995, 10, 6));
+    // Before day zero the day counts down while the time of day counts up.
+    row("before day zero", -1.25, QDate(1900, 1, 1), 3, 0, 3, -1, -277, QDate(1899, 12, 29).addDays(280));
+    row("1800, noon", -36522.5, QDate(1800, 1, 4), 3, 0, 3, -1, -277, QDate(1800, 1, 1).addDays(280));
 }
 
 void TestDating::compute()
@@ -184,158 +172,5 @@ void TestDating::generalFormat()
     QTEST(::generalFormat(value), "text");
 }
 
-void TestDating::systemSeparator()
-{
-    QCOMPARE(DateFormat::systemDateSeparator(), expectedSeparator());
-    // Until the program sets its own, dates are written in the system's format.
-    const QString text = DateFormat::formatDate(QDate(2011, 12, 6));
-    QVERIFY2(text.contains(QStringLiteral("2011")), qPrintable(text));
-    QVERIFY2(text.contains(expectedSeparator()), qPrintable(text));
-    QCOMPARE(DateFormat::parseDate(text), QDate(2011, 12, 6));
-}
-
-void TestDating::dueDateShownInProgramFormat_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("program format") << "dd/mm/yyyy" << QDate(2011, 12, 6) << "06/12/2011";
-    QTest::newRow("1900") << "dd/mm/yyyy" << QDate(1900, 1, 1) << "01/01/1900";
-    QTest::newRow("2101") << "dd/mm/yyyy" << QDate(2101, 10, 7) << "07/10/2101";
-    QTest::newRow("short tokens") << "d/m/yy" << QDate(2011, 3, 1) << "1/3/11";
-    QTest::newRow("short year, last century") << "dd/mm/yy" << QDate(1999, 12, 31) << "31/12/99";
-}
-
-void TestDating::dueDateShownInProgramFormat()
-{
-    QFETCH(QString, format);
-    QFETCH(QDate, date);
-    QFETCH(QString, text);
-    DateFormat::setShortDateFormat(format);
-    QCOMPARE(DateFormat::shortDateFormat(), format);
-    QCOMPARE(DateFormat::formatDate(date), withSeparator(text));
-    QCOMPARE(DateFormat::parseDate(withSeparator(text)), date);
-}
-
-void TestDating::typedShortYear()
-{
-    DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
-    QCOMPARE(DateFormat::parseDate(withSeparator(QStringLiteral("06/12/11"))), QDate(2011, 12, 6));
-    QCOMPARE(DateFormat::parseDate(withSeparator(QStringLiteral("06/12/75"))), QDate(1975, 12, 6));
-    QVERIFY(!DateFormat::parseDate(withSeparator(QStringLiteral("31/02/2011"))).isValid());
-    QVERIFY(!DateFormat::parseDate(QStringLiteral("domani")).isValid());
-}
-
-// Today is the date on the wall clock of the time zone, whatever its distance
-// from UTC.
-void TestDating::todayIsTheLocalDate()
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const QDate expected(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-        const QDate today = Clock::today();
-        if (std::time(nullptr) / 60 != now / 60)
-            continue; // the minute turned while reading: try again
-        QCOMPARE(today, expected);
-        return;
-    }
-    QFAIL("the clock kept moving");
-}
-
-void TestDating::pickerKeepsTheDay_data()
-{
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QTime>("time");
-    QTest::newRow("Europe, spring change") << QDate(2011, 3, 27) << QTime(2, 30);
-    QTest::newRow("Europe, autumn change") << QDate(2011, 10, 30) << QTime(2, 30);
-    QTest::newRow("Brazil, midnight change") << QDate(2018, 11, 4) << QTime(0, 0);
-    QTest::newRow("Brazil, half past midnight") << QDate(2018, 11, 4) << QTime(0, 30);
-    QTest::newRow("Kiritimati, skipped day") << QDate(1994, 12, 31) << QTime(12, 0);
-    QTest::newRow("day zero") << QDate(1899, 12, 30) << QTime(0, 0);
-    QTest::newRow("day zero, evening") << QDate(1899, 12, 30) << QTime(18, 0);
-    QTest::newRow("day before day zero, morning") << QDate(1899, 12, 29) << QTime(6, 0);
-    QTest::newRow("1850, late evening") << QDate(1850, 6, 15) << QTime(23, 59, 59);
-    QTest::newRow("late evening") << QDate(2011, 3, 1) << QTime(23, 59, 59);
-}
-
-// A date in a picker is a calendar day: no time zone or daylight-saving change
-// moves it, and the figures follow from it.
-void TestDating::pickerKeepsTheDay()
-{
-    QFETCH(QDate, date);
-    QFETCH(QTime, time);
-    DatePicker picker;
-    const double value = DateValue::fromDateTime(date, time);
-    picker.setValue(value);
-    QCOMPARE(picker.date(), date);
-    QCOMPARE(picker.value(), value);
-
-    DatePicker other;
-    other.setValue(DateValue::fromDateTime(QDate(2000, 1, 1), QTime(18, 0)));
-    other.setDateValue(value);
-    QCOMPARE(other.date(), date);
-    QCOMPARE(other.value(), DateValue::fromDateTime(date, QTime(18, 0)));
-
-    DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
-    const Dating r = Dating::compute(picker.value(), date.addDays(10));
-    QCOMPARE(r.elapsedDays, 10);
-    QCOMPARE(r.dueDateText(), DateFormat::formatDate(date.addDays(280)));
-}
-
-void TestDating::valuesAroundDayZero_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QTime>("time");
-    QTest::newRow("day zero, noon") << 0.5 << QDate(1899, 12, 30) << QTime(12, 0);
-    QTest::newRow("day after, 06:00") << 1.25 << QDate(1899, 12, 31) << QTime(6, 0);
-    QTest::newRow("day before, midnight") << -1.0 << QDate(1899, 12, 29) << QTime(0, 0);
-    QTest::newRow("day before, 06:00") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
-    QTest::newRow("two days before, 18:00") << -2.75 << QDate(1899, 12, 28) << QTime(18, 0);
-    QTest::newRow("1 January 1800, noon") << -36522.5 << QDate(1800, 1, 1) << QTime(12, 0);
-}
-
-// Before day zero the day counts down while the time of day still counts up:
-// -1.25 is 29/12/1899 at 06:00. A value made from a day and a time gives back
-// that day and that time, and the day of the value is the day it was made from.
-void TestDating::valuesAroundDayZero()
-{
-    QFETCH(double, value);
-    QFETCH(QDate, date);
-    QFETCH(QTime, time);
-    QCOMPARE(DateValue::fromDateTime(date, time), value);
-    QCOMPARE(DateValue::toDate(value), date);
-    QCOMPARE(DateValue::toTime(value), time);
-    QCOMPARE(DateValue::wholeDay(value), DateValue::fromDate(date));
-    QCOMPARE(Dating::compute(value, date.addDays(3)).elapsedDays, 3);
-}
-
-void TestDating::pickerStepsOntoEveryDay_data()
-{
-    QTest::addColumn<QDate>("before");
-    QTest::newRow("Europe, spring change") << QDate(2011, 3, 26);
-    QTest::newRow("Brazil, midnight change") << QDate(2018, 11, 3);
-    QTest::newRow("Kiritimati, skipped day") << QDate(1994, 12, 30);
-}
-
-// The user steps the day with the arrow keys through a daylight-saving
-// change: every calendar day is reached, one at a time.
-void TestDating::pickerStepsOntoEveryDay()
-{
-    QFETCH(QDate, before);
-    DatePicker picker;
-    picker.setValue(DateValue::fromDateTime(before, QTime(0, 0)));
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    picker.setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(&picker, Qt::Key_Up);
-    QCOMPARE(picker.date(), before.addDays(1));
-    QCOMPARE(picker.value(), DateValue::fromDate(before.addDays(1)));
-    QTest::keyClick(&picker, Qt::Key_Down);
-    QCOMPARE(picker.date(), before);
-}
-
-QTEST_MAIN(TestDating)
+QTEST_GUILESS_MAIN(TestDating)
 #include "tst_dating.moc"

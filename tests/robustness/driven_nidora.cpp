@@ -14,7 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTest>
@@ -46,10 +46,10 @@ protected:
                 say("box " + widget->objectName().toUtf8());
                 if (g_answerYes && widget->objectName() == QLatin1String("confirmBox")) {
                     g_answerYes = false;
-                    // Found by its role: the program speaks Italian ("Sì").
+                    // By its role: the caption is "Sì" when Qt speaks Italian.
                     QTimer::singleShot(0, widget, [widget] {
-                        for (QDialogButtonBox *box : widget->findChildren<QDialogButtonBox *>()) {
-                            if (QAbstractButton *yes = box->button(QDialogButtonBox::Yes))
+                        if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                                 yes->click();
                         }
                     });

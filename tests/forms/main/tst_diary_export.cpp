@@ -1,6 +1,7 @@
 // "Esporta calendario…" on the appointments grid: the file written is read
 // back by a real iCalendar parser (Debian's python3-icalendar) and compared
-// with the diary, plus the escaping and line folding the format asks for.
+// with the diary. The escaping and line folding are tested with the tables
+// (tst_icalendar).
 #include "Application.h"
 #include "CalendarExport.h"
 #include "Clock.h"
@@ -9,6 +10,7 @@
 #include "DatabaseError.h"
 #include "F_Main.h"
 #include "Field.h"
+#include "ICalendar.h"
 #include "SmallDisk.h"
 #include "Table.h"
 #include "TestSupport.h"
@@ -87,10 +89,6 @@ private slots:
     void init();
     void cleanup();
 
-    void escapedText_data();
-    void escapedText();
-    void foldedLine_data();
-    void foldedLine();
     void threeAppointmentsImportCorrectly();
     void uidsStayAcrossExports();
     void undatedAppointmentIsLeftOut();
@@ -175,72 +173,6 @@ void tst_DiaryExport::exportFromMenu(const QString &path, QString *errorBox)
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
-void tst_DiaryExport::escapedText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("escaped");
-    QTest::newRow("plain, accented") << "Visita è già" << "Visita è già";
-    QTest::newRow("comma") << "a, b" << "a\\, b";
-    QTest::newRow("semicolon") << "a; b" << "a\\; b";
-    QTest::newRow("backslash") << "a\\b" << "a\\\\b";
-    QTest::newRow("line feed") << "a\nb" << "a\\nb";
-    QTest::newRow("CR LF") << "a\r\nb" << "a\\nb";
-    QTest::newRow("lone CR") << "a\rb" << "a\\nb";
-    QTest::newRow("escape already there") << "\\n" << "\\\\n";
-    QTest::newRow("colon and quotes untouched") << "ore 9:30 \"sala\"" << "ore 9:30 \"sala\"";
-}
-
-void tst_DiaryExport::escapedText()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, escaped);
-    QCOMPARE(CalendarExport::escapedText(text), escaped);
-}
-
-void tst_DiaryExport::foldedLine_data()
-{
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QList<int>>("octets"); // of each physical line, CRLF and leading space left out
-    QTest::newRow("short") << QByteArray("SUMMARY:Visita") << QList<int>{14};
-    QTest::newRow("75 octets") << QByteArray(75, 'a') << QList<int>{75};
-    QTest::newRow("76 octets") << QByteArray(76, 'a') << QList<int>{75, 1};
-    QTest::newRow("200 octets") << QByteArray(200, 'a') << QList<int>{75, 74, 51};
-    // "è" is two octets: it does not fit in octets 75-76 and moves whole to the next line.
-    QTest::newRow("two-octet letter at the edge")
-        << QByteArray(74, 'a') + QStringLiteral("èb").toUtf8() << QList<int>{74, 3};
-    QTest::newRow("three-octet letter at the edge")
-        << QByteArray(73, 'a') + QStringLiteral("–b").toUtf8() << QList<int>{73, 4};
-    QTest::newRow("continuation edge") << QByteArray(75 + 73, 'a') + QStringLiteral("èè").toUtf8()
-                                       << QList<int>{75, 73, 4};
-}
-
-void tst_DiaryExport::foldedLine()
-{
-    QFETCH(QByteArray, line);
-    QFETCH(QList<int>, octets);
-    const QByteArray folded = CalendarExport::foldedLine(line);
-    QVERIFY(folded.endsWith("\r\n"));
-    const QList<QByteArray> parts = folded.chopped(2).split('\n');
-    QList<int> sizes;
-    for (int i = 0; i < parts.size(); ++i) {
-        QByteArray part = parts.at(i);
-        if (i + 1 < parts.size()) {
-            QVERIFY(part.endsWith('\r'));
-            part.chop(1);
-        }
-        QVERIFY(part.size() <= 75);
-        if (i > 0) {
-            QVERIFY(part.startsWith(' '));
-            part.remove(0, 1);
-        }
-        QVERIFY2(QString::fromUtf8(part).toUtf8() == part, "a character was split");
-        sizes << part.size();
-    }
-    QCOMPARE(sizes, octets);
-    // Unfolding gives the line back.
-    QCOMPARE(folded.chopped(2).replace("\r\n ", ""), line);
-}
-
 void tst_DiaryExport::threeAppointmentsImportCorrectly()
 {
     for (const Appointment &a : kThree)
@@ -281,7 +213,7 @@ void tst_DiaryExport::uidsStayAcrossExports()
         add(a);
     const QString first = m_dir->file(QStringLiteral("primo.ics"));
     const QString second = m_dir->file(QStringLiteral("secondo.ics"));
-    CalendarExport::writeFile(first, CalendarExport::calendar(*m_form->TPrenotazioni,
+    CalendarExport::writeFile(first, ICalendar::calendar(*m_form->TPrenotazioni,
                                                               QDateTime(QDate(2011, 3, 1), QTime(10, 0))));
 
     // Edited, reopened, one removed and one added: the others keep their UIDs.
@@ -297,7 +229,7 @@ void tst_DiaryExport::uidsStayAcrossExports()
     t->moveTo(2);
     t->remove();
     add({QDate(2011, 6, 1), QStringLiteral("Nuova visita"), QString()});
-    CalendarExport::writeFile(second, CalendarExport::calendar(*t, QDateTime::currentDateTimeUtc()));
+    CalendarExport::writeFile(second, ICalendar::calendar(*t, QDateTime::currentDateTimeUtc()));
 
     const Imported before = import(first);
     const Imported after = import(second);
@@ -379,7 +311,7 @@ void tst_DiaryExport::fullDiskKeepsTheOldFile()
     for (const Appointment &a : kThree)
         add(a);
     const QString path = disk.file(QStringLiteral("visite.ics"));
-    CalendarExport::writeFile(path, CalendarExport::calendar(*m_form->TPrenotazioni,
+    CalendarExport::writeFile(path, ICalendar::calendar(*m_form->TPrenotazioni,
                                                              QDateTime(QDate(2011, 2, 1), QTime(9, 0))));
     const QByteArray old = [&] {
         QFile file(path);
