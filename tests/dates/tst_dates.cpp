@@ -6,8 +6,8 @@
 #include "Clock.h"
 #include "DateFormat.h"
 #include "DateValue.h"
+#include "TimeZoneCheck.h"
 
-#include <QTimeZone>
 #include <QtTest>
 #include <ctime>
 
@@ -45,13 +45,7 @@ private slots:
 
 void TestDates::initTestCase()
 {
-    qInfo() << "locale" << QLocale::system().name() << "time zone" << qgetenv("TZ");
-    // Without the zone's data the C library quietly falls back to UTC.
-    const QByteArray zone = qgetenv("TZ");
-    if (!zone.isEmpty()) {
-        QVERIFY2(QTimeZone(zone).isValid(), "time zone data missing (Debian package tzdata)");
-        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
-    }
+    checkTimeZoneInForce();
 }
 
 void TestDates::cleanup()

@@ -5,8 +5,8 @@
 #include "DateFormat.h"
 #include "DateValue.h"
 #include "Dating.h"
+#include "TimeZoneCheck.h"
 
-#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -47,13 +47,7 @@ private slots:
 
 void TestDating::initTestCase()
 {
-    qInfo() << "locale" << QLocale::system().name() << "time zone" << qgetenv("TZ");
-    // Without the zone's data the C library quietly falls back to UTC.
-    const QByteArray zone = qgetenv("TZ");
-    if (!zone.isEmpty()) {
-        QVERIFY2(QTimeZone(zone).isValid(), "time zone data missing (Debian package tzdata)");
-        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
-    }
+    checkTimeZoneInForce();
 }
 
 void TestDating::cleanup()

@@ -5,8 +5,8 @@
 #include "DatePicker.h"
 #include "DateValue.h"
 #include "Dating.h"
+#include "TimeZoneCheck.h"
 
-#include <QTimeZone>
 #include <QtTest>
 
 class TestPickerDays : public QObject
@@ -25,13 +25,7 @@ private slots:
 
 void TestPickerDays::initTestCase()
 {
-    qInfo() << "locale" << QLocale::system().name() << "time zone" << qgetenv("TZ");
-    // Without the zone's data the C library quietly falls back to UTC.
-    const QByteArray zone = qgetenv("TZ");
-    if (!zone.isEmpty()) {
-        QVERIFY2(QTimeZone(zone).isValid(), "time zone data missing (Debian package tzdata)");
-        QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
-    }
+    checkTimeZoneInForce();
 }
 
 void TestPickerDays::cleanup()
