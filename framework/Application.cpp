@@ -18,6 +18,7 @@
 namespace {
 
 QString g_title = QStringLiteral("Nidora");
+int g_escaped = 0;
 
 bool isContextMenuKey(const QEvent *event)
 {
@@ -37,6 +38,17 @@ void requestContextMenu(QWidget *widget)
     QApplication::sendEvent(widget, &request);
 }
 
+// An error that reached Application::notify has already gone through Qt's
+// own frames, which are built without exception support: the handler that let
+// it out lacks its guard. It is still shown, and said on the standard error.
+void reportEscaped(const std::exception &error)
+{
+    ++g_escaped;
+    std::fprintf(stderr, "%s: bug: an error escaped an event handler's guard: %s (%s)\n", qPrintable(g_title),
+                 error.what(), qPrintable(Application::kindOf(error)));
+    Application::showException(error);
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv)
@@ -53,11 +65,16 @@ bool Application::notify(QObject *receiver, QEvent *event)
         }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        showException(error);
+        reportEscaped(error);
     } catch (...) {
-        showException(std::runtime_error("Unknown error"));
+        reportEscaped(std::runtime_error("Unknown error"));
     }
     return false;
+}
+
+int Application::escapedErrors()
+{
+    return g_escaped;
 }
 
 void Application::setTitle(const QString &title)

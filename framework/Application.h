@@ -4,8 +4,11 @@
 #include <exception>
 #include <functional>
 
-// The application object. An error that escapes an event handler is shown in
-// a message box with its kind and text, and the event loop goes on.
+// The application object. Every event handler runs inside guard(), which
+// shows an error in a message box with its kind and text. An error that
+// escapes a handler anyway is caught at the last resort (notify), shown the
+// same way and said on the standard error as the bug it is; the event loop
+// goes on as well as Qt's own frames, unwound without their clean-up, allow.
 // Shift+F10 opens the focused control's pop-up menu, as the Menu key does.
 class Application : public QApplication
 {
@@ -15,6 +18,9 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+    // How many errors have reached notify since the program started: each
+    // one is a handler without its guard, so the tests expect none.
+    static int escapedErrors();
 
     // The name shown for the running program and on the error boxes.
     static void setTitle(const QString &title);

@@ -209,12 +209,19 @@ DBGrid::DBGrid(QWidget *parent)
         followTable();
     });
     connect(m_model, &TableModel::recordMoved, this, &DBGrid::followTable);
-    connect(m_model, &TableModel::updateRecordRequested, this, &DBGrid::pushPendingEdit);
+    m_model->setPendingEdit([this] { return pushPendingEdit(); });
     connect(m_model, &TableModel::tableStateChanged, this, [this] {
         if (!isEditing(table()))
             discardEditor();
         verticalHeader()->viewport()->update();
     });
+}
+
+// The model outlives the grid's own part of the destruction: the table must
+// not ask a grid that is going for its cell.
+DBGrid::~DBGrid()
+{
+    m_model->setPendingEdit(nullptr);
 }
 
 void DBGrid::setDataSource(DataSource *source)
@@ -403,28 +410,31 @@ bool DBGrid::commitEditor(QWidget *editor, Report report)
 }
 
 // The table wants the pending values (a post, a move, a re-filter): a typed
-// cell goes in, and a refused one stops the operation.
-void DBGrid::pushPendingEdit()
+// cell goes in, and a refused one is returned for the table to raise, which
+// stops the operation.
+std::exception_ptr DBGrid::pushPendingEdit()
 {
     QLineEdit *edit = m_editor;
     if (!edit || !edit->isModified() || m_committing || !m_editorIndex.isValid()
         || m_editorIndex.row() != m_model->currentRow())
-        return;
+        return nullptr;
     const QString text = edit->text();
     m_committing = true;
+    std::exception_ptr refusal;
     try {
         m_model->setCellText(m_editorIndex, text);
     } catch (...) {
-        m_committing = false;
-        m_refusedEditor = edit;
-        m_refusedText = text;
-        throw;
+        refusal = std::current_exception();
     }
     m_committing = false;
-    if (edit == m_editor) {
+    if (refusal) {
+        m_refusedEditor = edit;
+        m_refusedText = text;
+    } else if (edit == m_editor) {
         edit->setModified(false);
         m_refusedEditor = nullptr;
     }
+    return refusal;
 }
 
 void DBGrid::commitData(QWidget *editor)

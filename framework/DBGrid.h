@@ -5,6 +5,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+#include <exception>
 
 class DataSource;
 class QLineEdit;
@@ -30,6 +31,7 @@ public:
     };
 
     explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const;
@@ -59,7 +61,7 @@ private:
     void editorOpened(QLineEdit *editor, const QModelIndex &index);
     void beginCellEdit(QLineEdit *editor);
     bool commitEditor(QWidget *editor, Report report);
-    void pushPendingEdit();
+    std::exception_ptr pushPendingEdit();
     void discardEditor();
     void followTable();
     void refuseMove(const QModelIndex &stay);

@@ -43,6 +43,9 @@ void FieldDataLink::attach()
     for (const auto &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    if (m_askedBy)
+        m_askedBy->pendingEdits().remove(this);
+    m_askedBy = table();
     if (Table *t = table()) {
         m_connections << connect(t, &Table::recordChanged, this, [this] {
             m_modified = false;
@@ -54,7 +57,7 @@ void FieldDataLink::attach()
             if (f && f->index() == index && !m_modified)
                 reload();
         });
-        m_connections << connect(t, &Table::updateRecordRequested, this, &FieldDataLink::updateRecord);
+        t->pendingEdits().add(this, [this] { return handInPendingValue(); });
         m_connections << connect(t, &Table::stateChanged, this, [this] {
             if (!editing())
                 m_modified = false;
@@ -97,6 +100,19 @@ void FieldDataLink::updateRecord()
         m_modified = false;
         m_push();
     }
+}
+
+// The table asks for the typed value before it posts or leaves the record.
+// The field's refusal is the answer, for the table to raise, not an error
+// thrown back through the table's call.
+std::exception_ptr FieldDataLink::handInPendingValue()
+{
+    try {
+        updateRecord();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 bool FieldDataLink::beginEdit()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "DataSource.h"
@@ -42,7 +43,7 @@ public:
     bool beginEdit();
     bool modified() const { return m_modified; }
     // Hands a typed value to the record (the table stays in edit state), as
-    // when the control loses the focus.
+    // when the control loses the focus. Raises the field's refusal.
     void updateRecord();
     void clearModified() { m_modified = false; }
 
@@ -53,12 +54,14 @@ signals:
 private:
     void attach();
     void reload();
+    std::exception_ptr handInPendingValue();
 
     std::function<void()> m_reload;
     std::function<void()> m_push;
     QPointer<DataSource> m_source;
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<Table> m_askedBy; // the table this link hands its typed value to
     bool m_modified = false;
     bool m_requiresRecord = false;
 };

@@ -48,12 +48,15 @@ void TableModel::attach()
     for (const auto &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    if (m_askedBy)
+        m_askedBy->pendingEdits().remove(this);
+    m_askedBy = table();
     if (Table *t = table()) {
         m_connections << connect(t, &Table::stateChanged, this, &TableModel::onStateChanged);
         m_connections << connect(t, &Table::layoutChanged, this, &TableModel::reset);
         m_connections << connect(t, &Table::recordChanged, this, &TableModel::onRecordChanged);
         m_connections << connect(t, &Table::fieldChanged, this, &TableModel::onFieldChanged);
-        m_connections << connect(t, &Table::updateRecordRequested, this, &TableModel::updateRecordRequested);
+        t->pendingEdits().add(this, [this] { return m_pendingEdit ? m_pendingEdit() : std::exception_ptr(); });
     }
     reset();
     emit tableStateChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingEdits.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -66,13 +68,15 @@ public:
     // Generic item-model editing: false when the text was refused.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // The view's typed but not yet stored cell, handed in when the table asks
+    // its bound controls for their values (see PendingEdits).
+    void setPendingEdit(PendingEdits::Source source) { m_pendingEdit = std::move(source); }
+
 signals:
     // The table's current record moved or was reloaded.
     void recordMoved();
     // The table's state changed (browse, edit, insert, inactive).
     void tableStateChanged();
-    // The table asks bound controls for their pending values.
-    void updateRecordRequested();
 
 private:
     void attach();
@@ -86,5 +90,7 @@ private:
     QPointer<DataSource> m_source;
     QList<Column> m_columns;
     QList<QMetaObject::Connection> m_connections;
+    QPointer<Table> m_askedBy; // the table the pending edit is handed to
+    PendingEdits::Source m_pendingEdit;
     int m_rowCount = 0; // as the views last learned it
 };

@@ -583,11 +583,19 @@ void Table::startInsert(int position)
     emit recordChanged();
 }
 
+// A value a bound control holds goes into the record; one the field refuses
+// is raised here, with the record still in edit and nothing written.
+void Table::takePendingEdits()
+{
+    if (const std::exception_ptr refusal = m_pendingEdits.handIn())
+        std::rethrow_exception(refusal);
+}
+
 void Table::post()
 {
     if (m_state != Edit && m_state != Insert)
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
-    emit updateRecordRequested();
+    takePendingEdits();
     // A record that reads as it is stored is not written again: a data set
     // that cannot be written can still be opened and browsed.
     if (m_state == Insert || changesStoredRecord())
@@ -643,7 +651,7 @@ void Table::checkBrowseMode()
 {
     if (m_state != Edit && m_state != Insert)
         return;
-    emit updateRecordRequested();
+    takePendingEdits();
     if (m_modified)
         post();
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "PendingEdits.h"
 
 #include <QObject>
 #include <QVariant>
@@ -93,6 +94,10 @@ public:
     QVariant currentValue(int fieldIndex) const;
     void assign(int fieldIndex, const QVariant &value);
 
+    // The bound controls asked for their typed values before a post and
+    // before the browse-mode check; a refusal stops the operation there.
+    PendingEdits &pendingEdits() { return m_pendingEdits; }
+
 signals:
     void stateChanged();
     // The current record moved or was reloaded: bound controls show it afresh.
@@ -101,8 +106,6 @@ signals:
     void fieldChanged(int fieldIndex);
     // The set or order of reachable records changed.
     void layoutChanged();
-    // Bound controls are asked to hand their pending values to the record.
-    void updateRecordRequested();
 
 private:
     struct Row
@@ -112,6 +115,7 @@ private:
     };
 
     void requireActive() const;
+    void takePendingEdits();
     void setState(State state);
     void startInsert(int position);
     void createFile(const QString &path);
@@ -147,6 +151,7 @@ private:
     State m_state = Inactive;
     bool m_filtered = false;
     FilterHandler m_filterHandler;
+    PendingEdits m_pendingEdits;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
