@@ -1,6 +1,8 @@
-// The application's default error handler: an error escaping an event handler
-// is shown with its kind and text, and the event loop goes on. Shift+F10
-// asks for a pop-up menu as the Menu key does; Qt's own texts in Italian.
+// The application's last resort for errors: one that escapes an event
+// handler's guard is shown with its kind and text, said on the standard error
+// as the bug it is, and the event loop goes on; guard() shows an error and
+// skips the rest of its handler. Shift+F10 asks for a pop-up menu as the Menu
+// key does; Qt's own texts in Italian.
 
 #include "Application.h"
 #include "DatabaseError.h"
@@ -13,32 +15,85 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
-// A window whose key handler raises the error it is given, then counts keys.
-class Raising : public QWidget
+// An object whose handler raises the error it is given, once, then counts the
+// events it was handed. The error escapes through QApplication::notify's
+// plain delivery of a posted event or a timer, where Qt's frames hold nothing
+// to clean up; a key event would leave behind the guarded pointers Qt holds
+// there, since its libraries unwind without running destructors.
+class Raising : public QObject
 {
 public:
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
     std::function<void()> raise;
-    int keys = 0;
+    int handled = 0;
 
 protected:
-    void keyPressEvent(QKeyEvent *) override
+    bool event(QEvent *event) override
     {
-        ++keys;
+        if (event->type() == QEvent::Timer)
+            killTimer(static_cast<QTimerEvent *>(event)->timerId());
+        else if (event->type() != kind())
+            return QObject::event(event);
+        ++handled;
         if (raise) {
             auto once = std::move(raise);
             raise = nullptr;
             once();
         }
+        return true;
     }
+};
+
+// What the process writes to its standard error while the capture lasts.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        QVERIFY(m_file.open());
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        QVERIFY(::dup2(m_file.handle(), STDERR_FILENO) >= 0);
+    }
+    ~StderrCapture() { restore(); }
+
+    QString text()
+    {
+        restore();
+        m_file.seek(0);
+        return QString::fromUtf8(m_file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
 };
 
 struct Shown
@@ -70,9 +125,9 @@ class TestApplication : public QObject
     Q_OBJECT
 
 private slots:
-    void errorInKeyHandler_data();
-    void errorInKeyHandler();
-    void errorInTimerHandler();
+    void errorEscapingAHandler_data();
+    void errorEscapingAHandler();
+    void errorEscapingATimerHandler();
     void guard();
     void contextMenuKeys_data();
     void contextMenuKeys();
@@ -80,7 +135,7 @@ private slots:
     void missingTranslationKeepsEnglish();
 };
 
-void TestApplication::errorInKeyHandler_data()
+void TestApplication::errorEscapingAHandler_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("text");
@@ -91,56 +146,69 @@ void TestApplication::errorInKeyHandler_data()
     QTest::newRow("anything else") << 3 << "Unknown error" << ""; // some kind, whatever its name
 }
 
-void TestApplication::errorInKeyHandler()
+void TestApplication::errorEscapingAHandler()
 {
     QFETCH(int, which);
-    Raising window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
     const std::function<void()> errors[] = {
         [] { throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode")); },
         [] { throw EConvertError(QStringLiteral("'x' is not a valid integer value")); },
         [] { throw std::out_of_range("vector"); },
         [] { throw 42; },
     };
-    window.raise = errors[which];
+    Raising target;
+    target.raise = errors[which];
+    const int escaped = Application::escapedErrors();
 
     Shown shown;
     readErrorBox(&shown);
-    QTest::keyClick(&window, Qt::Key_A);
-    QVERIFY(shown.seen);
+    QString said;
+    {
+        StderrCapture stderrText;
+        QCoreApplication::postEvent(&target, new QEvent(Raising::kind()));
+        QTRY_VERIFY(shown.seen);
+        said = stderrText.text();
+    }
     QCOMPARE(shown.title, QStringLiteral("Nidora"));
-    QTEST(shown.text, "text");
-    QFETCH(QString, kind);
+    QCOMPARE(shown.text, text);
     if (kind.isEmpty())
         QVERIFY(!shown.kind.isEmpty());
     else
         QCOMPARE(shown.kind, kind);
     QCOMPARE(shown.icon, QMessageBox::Critical);
+    // Said once more on the standard error, in one line, and counted.
+    QCOMPARE(said, QStringLiteral("Nidora: bug: an error escaped an event handler's guard: %1 (%2)\n")
+                       .arg(text, shown.kind));
+    QCOMPARE(Application::escapedErrors(), escaped + 1);
 
-    // The loop goes on: the next key and a timer are handled as usual.
-    QTest::keyClick(&window, Qt::Key_B);
-    QCOMPARE(window.keys, 2);
+    // The loop goes on: the next event and a timer are handled as usual.
+    QCoreApplication::postEvent(&target, new QEvent(Raising::kind()));
+    QTRY_COMPARE(target.handled, 2);
     bool fired = false;
     QTimer::singleShot(0, this, [&] { fired = true; });
     QTRY_VERIFY(fired);
 }
 
-void TestApplication::errorInTimerHandler()
+void TestApplication::errorEscapingATimerHandler()
 {
+    Raising target;
+    target.raise = [] { throw EDatabaseError(QStringLiteral("Table \"esami.DB\": guasto")); };
     Shown shown;
     readErrorBox(&shown);
     int after = 0;
-    QTimer::singleShot(0, this, [] { throw EDatabaseError(QStringLiteral("Table \"esami.DB\": guasto")); });
+    target.startTimer(0);
     QTimer::singleShot(20, this, [&] { ++after; });
     QTRY_VERIFY(shown.seen);
     QCOMPARE(shown.text, QStringLiteral("Table \"esami.DB\": guasto"));
     QCOMPARE(shown.kind, QStringLiteral("EDatabaseError"));
     QTRY_COMPARE(after, 1);
+    QCOMPARE(target.handled, 1);
 }
 
 void TestApplication::guard()
 {
+    const int escaped = Application::escapedErrors();
     int ran = 0;
     QVERIFY(Application::guard([&] { ++ran; }));
     QCOMPARE(ran, 1);
@@ -156,6 +224,8 @@ void TestApplication::guard()
     QVERIFY(shown.seen);
     QCOMPARE(shown.text, QStringLiteral("Cannot perform this operation on an empty dataset"));
     QCOMPARE(shown.kind, QStringLiteral("EDatabaseError"));
+    // The error was shown where it was caught: nothing reached the last resort.
+    QCOMPARE(Application::escapedErrors(), escaped);
 }
 
 void TestApplication::contextMenuKeys_data()

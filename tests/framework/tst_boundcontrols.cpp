@@ -2,9 +2,11 @@
 // record, typing puts the table into edit state, and what was typed reaches
 // the record at the next post or browse-mode check. A window that was hidden
 // while its record moved shows the current record, and labels sized to their
-// texts, as soon as it is shown again.
+// texts, as soon as it is shown again. A typed value the field refuses stops
+// the post or the move, with the record still in edit and nothing written.
 
 #include "DataSource.h"
+#include "DatabaseError.h"
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
@@ -16,6 +18,7 @@
 
 #include <QVBoxLayout>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,6 +59,8 @@ private slots:
     void typingPutsTableInEdit();
     void typedValueReachesRecordAtPost();
     void typedValueSavedByBrowseModeCheck();
+    void refusedValueStopsThePost_data();
+    void refusedValueStopsThePost();
     void cancelShowsStoredValue();
     void typingIntoEmptyTableInserts();
     void memoTyping();
@@ -201,6 +206,56 @@ void TestBoundControls::typedValueSavedByBrowseModeCheck()
     m_table->close();
     m_table->open();
     QCOMPARE(m_edit->text(), QStringLiteral("Giulia"));
+}
+
+void TestBoundControls::refusedValueStopsThePost_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("post") << 0;
+    QTest::newRow("moving to the next record") << 1;
+    QTest::newRow("browse-mode check") << 2;
+}
+
+void TestBoundControls::refusedValueStopsThePost()
+{
+    QFETCH(int, operation);
+    build();
+    auto *number = new DBEdit(m_window.get());
+    number->bind(m_source, QStringLiteral("Numero"));
+    m_window->layout()->addWidget(number);
+    m_table->open();
+    m_edit->selectAll();
+    QTest::keyClicks(m_edit, QStringLiteral("Giulia"));
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("12x"));
+    QCOMPARE(m_table->state(), Table::Edit);
+
+    const std::function<void()> operations[] = {
+        [this] { m_table->post(); },
+        [this] { m_table->next(); },
+        [this] { m_table->checkBrowseMode(); },
+    };
+    QString refusal;
+    try {
+        operations[operation]();
+    } catch (const EConvertError &error) {
+        refusal = error.message();
+    }
+    QCOMPARE(refusal, QStringLiteral("'12x' is not a valid integer value"));
+    QCOMPARE(m_table->state(), Table::Edit);
+    QCOMPARE(m_table->recNo(), 0);
+    QCOMPARE(number->text(), QStringLiteral("12x"));
+    QCOMPARE(m_edit->text(), QStringLiteral("Giulia"));
+    const QString file = m_dir->file(QStringLiteral("contatti.db"));
+    const QString stored = QStringLiteral("SELECT Nome, Numero FROM contatti ORDER BY id LIMIT 1");
+    QCOMPARE(sqlite3Query(file, stored), QStringLiteral("Anna|1"));
+
+    // Corrected, both values go in.
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("12"));
+    m_table->post();
+    QCOMPARE(m_table->state(), Table::Browse);
+    QCOMPARE(sqlite3Query(file, stored), QStringLiteral("Giulia|12"));
 }
 
 void TestBoundControls::cancelShowsStoredValue()
