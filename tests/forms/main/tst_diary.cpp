@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,30 @@ std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)>
     return seen;
 }
 
+// Answers every error box with OK while it lasts, and counts them.
+class ErrorBoxes : public QObject
+{
+public:
+    ErrorBoxes()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->objectName() != QLatin1String("errorBox") || box == m_answered)
+                return;
+            m_answered = box;
+            texts << box->text() + QStringLiteral(" (") + box->informativeText() + QLatin1Char(')');
+            clickButton(box, QStringLiteral("OK"));
+        });
+        timer->start(10);
+    }
+
+    QStringList texts;
+
+private:
+    QPointer<QMessageBox> m_answered;
+};
+
 std::function<void(QWidget *)> press(const QString &button)
 {
     return [button](QWidget *dialog) { clickButton(dialog, button); };
@@ -127,6 +152,7 @@ private slots:
     void notesFollowTheCurrentAppointment();
     void badDateTypedInTheGridStaysInEdit_data();
     void badDateTypedInTheGridStaysInEdit();
+    void badDateInTheGridStopsTheClose();
 
 private:
     void addAppointment(const QDate &date, const QString &description, const QString &notes = QString());
@@ -410,6 +436,47 @@ void tst_Diary::badDateTypedInTheGridStaysInEdit()
     QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
     QCOMPARE(storedAppointments().at(0).at(0), QVariant(QDate(2011, 3, 5)));
     QCOMPARE(gridRows(), QStringList{QStringLiteral("05/03/2011 | prima")});
+}
+
+void tst_Diary::badDateInTheGridStopsTheClose()
+{
+    addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
+    DBGrid *grid = m_form->DBGrid1;
+    clickRow(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("31/02/2025"));
+    QCOMPARE(m_form->TPrenotazioni->state(), Table::Edit);
+
+    // Closing posts the table, which takes the cell first: the field refuses
+    // it, one error box says so, and the window stays with nothing lost.
+    const int escaped = Application::escapedErrors();
+    ErrorBoxes boxes;
+    QVERIFY(!m_form->close());
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("'31/02/2025' is not a valid date (EConvertError)")});
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->TPrenotazioni->state(), Table::Edit);
+    QCOMPARE(grid->indexWidget(grid->model()->index(0, 0)), edit);
+    QCOMPARE(edit->text(), QStringLiteral("31/02/2025"));
+    QCOMPARE(storedAppointments().at(0).at(0), QVariant(QDate(2011, 3, 5)));
+
+    // A second close posts each table on its own and names what failed before
+    // closing without it; No keeps the window and the cell as they are.
+    const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
+    QVERIFY(!m_form->close());
+    QVERIFY(question->shown);
+    QVERIFY2(question->text.contains(QStringLiteral("'31/02/2025' is not a valid date")), qPrintable(question->text));
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(m_form->TPrenotazioni->state(), Table::Edit);
+    QCOMPARE(edit->text(), QStringLiteral("31/02/2025"));
+    // Every refusal was raised from the table's own call and caught by a guard.
+    QCOMPARE(Application::escapedErrors(), escaped);
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
 }
 
 int main(int argc, char **argv)
