@@ -18,7 +18,7 @@ run_suite "$src/build/tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${NIDORA_SKIP_SANITIZERS:-0}" != 1 ]; then
     # Leaks are looked for too, but LeakSanitizer stops the process's threads
     # with ptrace: where that is not allowed (some containers) the pass runs
-    # without it. tests/lsan.supp says which reports are Qt's, not ours.
+    # without it.
     leaks=1
     probe="$(mktemp -d)"
     echo 'int main() { return 0; }' >"$probe/probe.cpp"
@@ -29,7 +29,6 @@ if [ "${NIDORA_SKIP_SANITIZERS:-0}" != 1 ]; then
     fi
     rm -rf "$probe"
     ASAN_OPTIONS=detect_leaks=$leaks \
-    LSAN_OPTIONS=suppressions="$src/tests/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite "$src/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DNIDORA_SANITIZE=ON
 fi
