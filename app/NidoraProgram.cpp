@@ -40,6 +40,18 @@ void createWindows()
     FNidora->setReportPreview([] { FQresami->QREsami->preview(); });
 }
 
+void destroyWindows()
+{
+    delete FParametri;
+    FParametri = nullptr;
+    delete Fsplash;
+    Fsplash = nullptr;
+    delete FQresami;
+    FQresami = nullptr;
+    delete FNidora;
+    FNidora = nullptr;
+}
+
 int runNidora(int argc, char **argv)
 {
     Application app(argc, argv);
@@ -57,6 +69,12 @@ int runNidora(int argc, char **argv)
         showAlreadyOpen();
         return kExitAlreadyOpen;
     }
+    // The windows go before the lock and the application object, also when
+    // one of them could not be made.
+    struct Windows
+    {
+        ~Windows() { destroyWindows(); }
+    } windows;
     try {
         createWindows();
     } catch (const std::exception &error) {

@@ -13,3 +13,6 @@ int runNidora(int argc, char **argv);
 // Creates the four windows, the main one first, and ties them together.
 // Throws when the main window cannot be loaded.
 void createWindows();
+// Deletes the windows made so far, the last made first (the others bind to
+// the main window's tables), and forgets them.
+void destroyWindows();
