@@ -111,6 +111,9 @@ void Report::preview()
     const auto progressLink = connect(this, &Report::progressChanged, window, &PreviewWindow::setProgress);
     window->beginDocument(m_paperSize, m_title);
     window->show();
+    // An error of the data set (a pending value refused before the first
+    // record) goes on to the caller's guard once the preview is gone; only
+    // our own frames lie between.
     try {
         render();
     } catch (...) {

@@ -142,6 +142,8 @@ void tst_DBGrid::cleanup()
     m_table.reset();
     m_session.reset();
     m_dir.reset();
+    // Every refusal was caught where it was raised, none by the last resort.
+    QCOMPARE(Application::escapedErrors(), 0);
 }
 
 void tst_DBGrid::addRecord(const QDate &date, const QString &text, int count)

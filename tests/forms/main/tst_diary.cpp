@@ -183,6 +183,8 @@ void tst_Diary::cleanup()
     m_form.reset();
     m_dir.reset();
     Clock::reset();
+    // Every refusal was caught where it was raised, none by the last resort.
+    QCOMPARE(Application::escapedErrors(), 0);
 }
 
 void tst_Diary::addAppointment(const QDate &date, const QString &description, const QString &notes)

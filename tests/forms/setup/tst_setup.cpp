@@ -161,6 +161,8 @@ void TstSetup::cleanup()
     FNidora = nullptr;
     m_dir.reset();
     Clock::reset();
+    // Every refusal was caught where it was raised, none by the last resort.
+    QCOMPARE(Application::escapedErrors(), 0);
 }
 
 void TstSetup::openSetup(const std::function<void()> &whileOpen)
