@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DBEdit.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "FolderLock.h"
 #include "Label.h"
 #include "NidoraProgram.h"
@@ -195,7 +196,7 @@ void TestProgram::closingMainWindowEndsProgram()
             shownWeeks = FNidora->Lsettimane->text();
             dueDate = FNidora->Ldpp->text();
             closed = FNidora->close();
-            settingsState = FNidora->TNidora->state();
+            settingsState = FNidora->data().TNidora->state();
         });
         timer->start();
     };
