@@ -682,7 +682,8 @@ void TestStartup::datesBeforeDayZeroStayPut()
 }
 
 // The report holder and the setup window bind to the main window's tables:
-// the main window is made first, then the other three in their order.
+// the main window is made first, then the other three in their order; at the
+// end they go in the reverse order, the main window (and the data) last.
 void TestStartup::windowsCreatedInOrder()
 {
     CreationWatcher watcher;
@@ -703,7 +704,14 @@ void TestStartup::windowsCreatedInOrder()
     QVERIFY(QTest::qWaitForWindowExposed(FNidora));
     QCOMPARE(FNidora->Lsettimane->text(), QStringLiteral("0"));
     QVERIFY(FNidora->close());
+    QStringList destroyed;
+    for (QObject *window : std::initializer_list<QObject *>{FNidora, FQresami, Fsplash, FParametri}) {
+        connect(window, &QObject::destroyed, this,
+                [&destroyed, name = window->objectName()] { destroyed << name; });
+    }
     windows.reset();
+    QCOMPARE(destroyed, QStringList({QStringLiteral("FParametri"), QStringLiteral("Fsplash"),
+                                     QStringLiteral("FQresami"), QStringLiteral("FNidora")}));
     QVERIFY(!FNidora && !FQresami && !Fsplash && !FParametri);
 }
 

@@ -127,10 +127,7 @@ void TestDBGrid::init()
                         {QStringLiteral("Conta"), QStringLiteral("N."), 50}});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showActive(m_window.get()));
     m_grid->setFocus();
 }
 

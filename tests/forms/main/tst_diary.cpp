@@ -170,10 +170,7 @@ void TestDiary::init()
     Clock::setToday(kToday);
     m_dir = std::make_unique<TempWorkDir>();
     m_form = std::make_unique<TFNidora>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(showActive(m_form.get()));
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
 }
 

@@ -110,10 +110,7 @@ void TestDiaryExport::init()
     Clock::setToday(QDate(2011, 3, 1));
     m_dir = std::make_unique<TempWorkDir>();
     m_form = std::make_unique<TFNidora>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(showActive(m_form.get()));
 }
 
 void TestDiaryExport::cleanup()
