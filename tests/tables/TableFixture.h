@@ -2,6 +2,7 @@
 
 #include "Table.h"
 
+#include <QDate>
 #include <QVector>
 
 // A small table for the engine tests: five numbered records, a string of 50
