@@ -1,7 +1,7 @@
 #pragma once
 
+#include "RowStore.h" // TableDef, Row
 #include "Field.h"
-#include "RowStore.h"
 
 #include <QObject>
 #include <QVariant>
