@@ -28,16 +28,43 @@ void showAlreadyOpen()
 
 } // namespace
 
-void createWindows()
+NidoraWindows::NidoraWindows()
 {
-    // The other windows bind to the main window's tables: it comes first.
-    FNidora = new TFNidora;
-    FQresami = new TFQresami;
-    Fsplash = new TFsplash;
-    FParametri = new TFParametri;
-    FNidora->setSetupWindow(FParametri);
-    FNidora->setInfoWindow(Fsplash);
-    FNidora->setReportPreview([] { FQresami->QREsami->preview(); });
+    try {
+        m_main = std::make_unique<TFNidora>();
+        FNidora = m_main.get();
+        m_report = std::make_unique<TFQresami>(m_main->data());
+        FQresami = m_report.get();
+        m_info = std::make_unique<TFsplash>();
+        Fsplash = m_info.get();
+        m_setup = std::make_unique<TFParametri>(m_main->data());
+        FParametri = m_setup.get();
+    } catch (...) {
+        forget();
+        throw;
+    }
+    TFQresami *report = m_report.get();
+    m_main->setSetupWindow(m_setup.get());
+    m_main->setInfoWindow(m_info.get());
+    m_main->setReportPreview([report] { report->QREsami->preview(); });
+}
+
+// The windows bound to the main window's data go before it.
+NidoraWindows::~NidoraWindows()
+{
+    forget();
+    m_setup.reset();
+    m_info.reset();
+    m_report.reset();
+    m_main.reset();
+}
+
+void NidoraWindows::forget()
+{
+    FParametri = nullptr;
+    Fsplash = nullptr;
+    FQresami = nullptr;
+    FNidora = nullptr;
 }
 
 int runNidora(int argc, char **argv)
@@ -57,8 +84,9 @@ int runNidora(int argc, char **argv)
         showAlreadyOpen();
         return kExitAlreadyOpen;
     }
+    std::unique_ptr<NidoraWindows> windows;
     try {
-        createWindows();
+        windows = std::make_unique<NidoraWindows>();
     } catch (const std::exception &error) {
         Application::showException(error);
         return 1;

@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "NidoraProgram.h"
 #include "Table.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<NidoraWindows> g_windows;
 
 QString workFolder()
 {
@@ -50,9 +52,9 @@ void open()
         || !QDir(g_root->path()).mkpath(QStringLiteral("originals")))
         fail(QStringLiteral("no temporary folder"));
     QDir::setCurrent(workFolder());
-    createWindows();
+    g_windows = std::make_unique<NidoraWindows>();
     FNidora->show();
-    for (Table *table : {FNidora->TNidora, FNidora->Tesami, FNidora->Tprogressi, FNidora->TPrenotazioni}) {
+    for (Table *table : FNidora->data().tables()) {
         if (!table->active())
             fail(QStringLiteral("the table %1 did not open").arg(table->tableName()));
         replaceFile(file(table->tableName()), originalsFolder() + QLatin1Char('/') + table->tableName());
@@ -63,6 +65,7 @@ void close()
 {
     if (FNidora)
         FNidora->close();
+    g_windows.reset();
     QDir::setCurrent(QDir::tempPath());
     g_root.reset();
 }

@@ -2,6 +2,7 @@
 // bound, at 1,000, 10,000 and 100,000 records: the time to open and the heap
 // the open table holds, both of which should grow in step with the records.
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Table.h"
 #include "Workspace.h"
 
@@ -24,7 +25,7 @@ size_t heapInUse()
 void Appointments_Open(benchmark::State &state)
 {
     const int records = int(state.range(0));
-    Table *table = Workspace::mainWindow()->TPrenotazioni;
+    Table *table = Workspace::mainWindow()->data().TPrenotazioni;
     Workspace::useFile(table, Workspace::appointmentsSample(records));
     double bytes = 0;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 // its event loop waits for the user.
 #include "DatePicker.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Parametri.h"
 #include "Label.h"
 #include "Table.h"
@@ -161,14 +162,14 @@ void Frame_Preview(benchmark::State &state)
     }
     if (!painted)
         state.SkipWithError("the preview was not shown and painted");
-    if (window->Tesami->recordCount() != 1)
+    if (window->data().Tesami->recordCount() != 1)
         state.SkipWithError("the week is not covered by exactly one period");
 }
 
 void Frame_Diary(benchmark::State &state)
 {
     const int records = 10000;
-    Table *table = Workspace::mainWindow()->TPrenotazioni;
+    Table *table = Workspace::mainWindow()->data().TPrenotazioni;
     Workspace::useFile(table, Workspace::appointmentsSample(records));
     PaintCounter painted(QStringLiteral("FNidora"));
     for (auto _ : state) {

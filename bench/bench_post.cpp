@@ -4,6 +4,7 @@
 // UPDATE between BEGIN IMMEDIATE and COMMIT, with synchronous=FULL as the
 // table has it. Only the transaction is timed on either side.
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Field.h"
 #include "Table.h"
 #include "Workspace.h"
@@ -20,11 +21,11 @@ using Clock = std::chrono::steady_clock;
 void Post_Nidora(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
-    Table *table = window->Tprogressi;
+    Table *table = window->data().Tprogressi;
     int n = 0;
     for (auto _ : state) {
         table->edit();
-        window->TprogressiNote->setAsString(QStringLiteral("Nota numero %1").arg(++n));
+        window->data().TprogressiNote->setAsString(QStringLiteral("Nota numero %1").arg(++n));
         const auto start = Clock::now();
         table->post();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -34,7 +35,7 @@ void Post_Nidora(benchmark::State &state)
 void Post_BareSqlite3(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
-    const qint64 id = window->Tprogressi->recordId(window->Tprogressi->recNo());
+    const qint64 id = window->data().Tprogressi->recordId(window->data().Tprogressi->recNo());
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(Workspace::file(QStringLiteral("progressi.db"))).constData(), &db,
                         SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

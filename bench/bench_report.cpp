@@ -1,6 +1,7 @@
 // Rendering the exam report (laying out its pages) for 1, 10 and 40
 // examination periods, each with its notes, under the settings' heading.
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Qresami.h"
 #include "Report.h"
 #include "Table.h"
@@ -34,9 +35,9 @@ void Report_Render(benchmark::State &state)
 {
     const int periods = int(state.range(0));
     TFNidora *window = Workspace::mainWindow();
-    Workspace::useFile(window->Tesami, periodsSample(periods));
-    window->Tesami->setFiltered(false);
-    if (window->Tesami->recordCount() != periods)
+    Workspace::useFile(window->data().Tesami, periodsSample(periods));
+    window->data().Tesami->setFiltered(false);
+    if (window->data().Tesami->recordCount() != periods)
         state.SkipWithError("the sample has the wrong number of periods");
     int pages = 0;
     for (auto _ : state) {
@@ -44,8 +45,8 @@ void Report_Render(benchmark::State &state)
         pages = document.pageCount();
     }
     state.counters["pages"] = pages;
-    Workspace::restoreFile(window->Tesami);
-    window->Tesami->setFiltered(true);
+    Workspace::restoreFile(window->data().Tesami);
+    window->data().Tesami->setFiltered(true);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "F_Main.h"
 #include "ICalendar.h"
+#include "NidoraData.h"
 #include "SafeWrite.h"
 #include "Table.h"
 
@@ -67,7 +68,7 @@ void installMenu(TFNidora *form)
         menu->popup(grid->viewport()->mapToGlobal(pos));
     });
     QObject::connect(exportAction, &QAction::triggered, form, [form] {
-        Application::guard([form] { exportAppointments(form->TPrenotazioni, form); });
+        Application::guard([form] { exportAppointments(form->data().TPrenotazioni, form); });
     });
 }
 

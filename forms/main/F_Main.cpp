@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "Clock.h"
-#include "DataSource.h"
 #include "DateFormat.h"
 #include "DatePicker.h"
 #include "DateValue.h"
@@ -13,7 +12,7 @@
 #include "Field.h"
 #include "Image.h"
 #include "Label.h"
-#include "NidoraTables.h"
+#include "NidoraData.h"
 #include "RecoveryFile.h"
 #include "Session.h"
 #include "Table.h"
@@ -33,71 +32,22 @@
 TFNidora *FNidora = nullptr;
 
 TFNidora::TFNidora(QWidget *parent)
-    : QWidget(parent), SNidora(nullptr)
+    : QWidget(parent), m_data(std::make_unique<NidoraData>())
 {
-    try {
-        createTables();
-        createControls();
-        connectHandlers();
-        // Loading the window starts the session; an error here ends the program.
-        SNidora->setActive(true);
-    } catch (...) {
-        // No destructor runs for a window that was never made; the controls
-        // and tables go with the widget, the session is ours to delete.
-        delete SNidora;
-        throw;
-    }
+    // An error inside a record filter is shown; the record is judged by the
+    // accept flag as it stood.
+    m_data->Tesami->setFilterHandler([this](Table &table, bool &accept) {
+        Application::guard([&] { TesamiFilterRecord(table, accept); });
+    });
+    m_data->Tprogressi->setFilterHandler([this](Table &table, bool &accept) {
+        Application::guard([&] { TprogressiFilterRecord(table, accept); });
+    });
+    createControls();
+    connectHandlers();
     Application::guard([this] { FormCreate(); });
 }
 
-TFNidora::~TFNidora()
-{
-    delete SNidora;
-}
-
-void TFNidora::createTables()
-{
-    SNidora = new Session(QStringLiteral("Nidora"));
-    TNidora = new Table(SNidora, NidoraTables::settings(), this);
-    Tesami = new Table(SNidora, NidoraTables::examinations(), this);
-    Tprogressi = new Table(SNidora, NidoraTables::progress(), this);
-    TPrenotazioni = new Table(SNidora, NidoraTables::appointments(), this);
-    TNidora->setObjectName(QStringLiteral("TNidora"));
-    Tesami->setObjectName(QStringLiteral("Tesami"));
-    Tprogressi->setObjectName(QStringLiteral("Tprogressi"));
-    TPrenotazioni->setObjectName(QStringLiteral("TPrenotazioni"));
-
-    DSNidora = new DataSource(TNidora, this);
-    DSEsami = new DataSource(Tesami, this);
-    DSProgressi = new DataSource(Tprogressi, this);
-    DSPrenotazioni = new DataSource(TPrenotazioni, this);
-
-    TNidoraDUM = TNidora->fieldByName(QStringLiteral("DUM"));
-    TNidoraNominativo = TNidora->fieldByName(QStringLiteral("Nominativo"));
-    TNidoraContatti = TNidora->fieldByName(QStringLiteral("Contatti"));
-    TNidoraReport = TNidora->fieldByName(QStringLiteral("Report"));
-    TNidoraTitolo = TNidora->fieldByName(QStringLiteral("Titolo"));
-    TesamiWeekstart = Tesami->fieldByName(QStringLiteral("Weekstart"));
-    TesamiWeekend = Tesami->fieldByName(QStringLiteral("Weekend"));
-    TesamiEsami = Tesami->fieldByName(QStringLiteral("Esami"));
-    TesamiNote = Tesami->fieldByName(QStringLiteral("Note"));
-    TesamiTitolo = Tesami->fieldByName(QStringLiteral("Titolo"));
-    TprogressiSettimana = Tprogressi->fieldByName(QStringLiteral("Settimana"));
-    TprogressiProgressi = Tprogressi->fieldByName(QStringLiteral("Progressi"));
-    TprogressiNote = Tprogressi->fieldByName(QStringLiteral("Note"));
-    TPrenotazioniData = TPrenotazioni->fieldByName(QStringLiteral("Data"));
-    TPrenotazioniAppuntamento = TPrenotazioni->fieldByName(QStringLiteral("Appuntamento"));
-    TPrenotazioniNote = TPrenotazioni->fieldByName(QStringLiteral("Note"));
-
-    // An error inside a record filter is shown; the record is judged by the
-    // accept flag as it stood.
-    Tesami->setFilterHandler([this](Table &table, bool &accept) {
-        Application::guard([&] { TesamiFilterRecord(table, accept); });
-    });
-    Tprogressi->setFilterHandler([this](Table &table, bool &accept) {
-        Application::guard([&] { TprogressiFilterRecord(table, accept); });
-    });
-}
+TFNidora::~TFNidora() = default;
 
 void TFNidora::connectHandlers()
 {
@@ -122,30 +72,28 @@ void TFNidora::connectHandlers()
 void TFNidora::FormCreate()
 {
     m_programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QDir::separator();
-    SNidora->setActive(true);
-    SNidora->setNetFileDir(m_programFolder);
+    m_data->SNidora->setActive(true);
+    m_data->SNidora->setNetFileDir(m_programFolder);
 }
 
 void TFNidora::FormShow()
 {
-    TNidora->open();
-    Tesami->open();
-    Tprogressi->open();
-    TPrenotazioni->open();
+    for (Table *table : m_data->tables())
+        table->open();
     DTPAppuntamento->setDateValue(DateValue::fromDate(Clock::today()));
-    DMestruazione->setDateValue(TNidoraDUM->asDateValue());
+    DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
     DMestruazioneChange(this);
 }
 
 void TFNidora::FormClose()
 {
-    for (Table *table : {TNidora, Tesami, Tprogressi, TPrenotazioni}) {
+    for (Table *table : m_data->tables()) {
         if (table->state() == Table::Edit || table->state() == Table::Insert)
             table->post();
     }
-    for (Table *table : {TNidora, Tesami, Tprogressi, TPrenotazioni})
+    for (Table *table : m_data->tables())
         table->close();
-    SNidora->setActive(false);
+    m_data->SNidora->setActive(false);
 }
 
 void TFNidora::showEvent(QShowEvent *event)
@@ -182,7 +130,7 @@ void TFNidora::closeEvent(QCloseEvent *event)
 // it once the user agrees (nobody is asked when the end was ordered).
 bool TFNidora::closeSavingWhatCan(bool ask)
 {
-    const QList<Table *> tables{TNidora, Tesami, Tprogressi, TPrenotazioni};
+    const QList<Table *> tables = m_data->tables();
     QStringList reasons;
     for (Table *table : tables) {
         if (table->state() != Table::Edit && table->state() != Table::Insert)
@@ -199,10 +147,10 @@ bool TFNidora::closeSavingWhatCan(bool ask)
         return Application::guard([this] { FormClose(); });
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QString text = RecoveryFile::text({{QStringLiteral("Dati della mamma e impostazioni"), TNidora},
-                                             {QStringLiteral("Esami del periodo"), Tesami},
-                                             {QStringLiteral("Note della settimana"), Tprogressi},
-                                             {QStringLiteral("Appuntamento"), TPrenotazioni}},
+    const QString text = RecoveryFile::text({{QStringLiteral("Dati della mamma e impostazioni"), m_data->TNidora},
+                                             {QStringLiteral("Esami del periodo"), m_data->Tesami},
+                                             {QStringLiteral("Note della settimana"), m_data->Tprogressi},
+                                             {QStringLiteral("Appuntamento"), m_data->TPrenotazioni}},
                                             reasons, now);
     QString failure;
     const QString path = RecoveryFile::save(text, now, &failure);
@@ -231,7 +179,7 @@ bool TFNidora::closeSavingWhatCan(bool ask)
         table->cancel();
         table->close();
     }
-    SNidora->setActive(false);
+    m_data->SNidora->setActive(false);
     m_closedWithoutSaving = true;
     m_recoveryFile = path;
     return true;
@@ -249,32 +197,32 @@ void TFNidora::DMestruazioneChange(QObject *)
     LConcepimento->setText(dating.conceptionText());
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);
-    TNidora->edit();
-    TNidoraDUM->setAsDateValue(DMestruazione->value());
-    TNidora->post();
+    m_data->TNidora->edit();
+    m_data->TNidoraDUM->setAsDateValue(DMestruazione->value());
+    m_data->TNidora->post();
 }
 
 // ---- week bar and weekly panels ---------------------------------------------------
 
 void TFNidora::TBSettimaneChange(QObject *)
 {
-    Tesami->setFiltered(true);
-    Tprogressi->setFiltered(true);
+    m_data->Tesami->setFiltered(true);
+    m_data->Tprogressi->setFiltered(true);
 }
 
 void TFNidora::TesamiFilterRecord(Table &, bool &accept)
 {
     const int week = TBSettimane->position();
-    if (TesamiWeekstart->asInteger() > week) {
+    if (m_data->TesamiWeekstart->asInteger() > week) {
         accept = false;
         return;
     }
-    accept = TesamiWeekend->asInteger() >= week;
+    accept = m_data->TesamiWeekend->asInteger() >= week;
 }
 
 void TFNidora::TprogressiFilterRecord(Table &, bool &accept)
 {
-    accept = TprogressiSettimana->asInteger() == TBSettimane->position();
+    accept = m_data->TprogressiSettimana->asInteger() == TBSettimane->position();
 }
 
 // ---- contact card, other windows ---------------------------------------------------
@@ -286,10 +234,10 @@ void TFNidora::BBContattiClick(QObject *)
 
 void TFNidora::ModificaAnalisi1Click(QObject *)
 {
-    Tesami->setFiltered(false);
+    m_data->Tesami->setFiltered(false);
     if (m_setupWindow)
         m_setupWindow->exec();
-    Tesami->setFiltered(true);
+    m_data->Tesami->setFiltered(true);
 }
 
 void TFNidora::BBStampaClick(QObject *)
@@ -318,15 +266,15 @@ void TFNidora::BBNewClick(QObject *)
                              + DateFormat::formatDate(DTPAppuntamento->date());
     if (!confirmBox(question, MessageKind::Confirmation, this))
         return;
-    TPrenotazioni->insert();
-    TPrenotazioniData->setAsDateValue(DTPAppuntamento->value());
-    TPrenotazioniAppuntamento->setAsString(
+    m_data->TPrenotazioni->insert();
+    m_data->TPrenotazioniData->setAsDateValue(DTPAppuntamento->value());
+    m_data->TPrenotazioniAppuntamento->setAsString(
         inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(), this));
-    TPrenotazioni->post();
+    m_data->TPrenotazioni->post();
 }
 
 void TFNidora::BBCancellaClick(QObject *)
 {
     if (confirmBox(QStringLiteral("Vuoi cancellare l'appuntamento selezionato?"), MessageKind::Warning, this))
-        TPrenotazioni->remove();
+        m_data->TPrenotazioni->remove();
 }

@@ -2,28 +2,27 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-class DataSource;
 class DatePicker;
 class DBEdit;
 class DBGrid;
 class DBMemo;
 class DBText;
-class Field;
 class Image;
 class Label;
 class QAction;
 class QDialog;
 class QMenu;
 class QPushButton;
-class Session;
+class NidoraData;
 class Table;
 class TrackBar;
 class WeekScale;
 
 // The main window: dating of the pregnancy, the week bar with the weekly
-// panels, the appointments diary and the doors to the other windows. It owns
-// the session and the four tables for the whole run.
+// panels, the appointments diary and the doors to the other windows. It holds
+// the program's data (NidoraData) for the whole run.
 class TFNidora : public QWidget
 {
     Q_OBJECT
@@ -63,32 +62,9 @@ public:
     // Program folder: the folder of the running executable, with a trailing separator.
     QString programFolder() const { return m_programFolder; }
 
-    // Session, tables, data sources and fields.
-    Session *SNidora;
-    Table *TNidora;
-    Table *Tesami;
-    Table *Tprogressi;
-    Table *TPrenotazioni;
-    DataSource *DSNidora;
-    DataSource *DSEsami;
-    DataSource *DSProgressi;
-    DataSource *DSPrenotazioni;
-    Field *TNidoraDUM;
-    Field *TNidoraNominativo;
-    Field *TNidoraContatti;
-    Field *TNidoraReport;
-    Field *TNidoraTitolo;
-    Field *TesamiWeekstart;
-    Field *TesamiWeekend;
-    Field *TesamiEsami;
-    Field *TesamiNote;
-    Field *TesamiTitolo;
-    Field *TprogressiSettimana;
-    Field *TprogressiProgressi;
-    Field *TprogressiNote;
-    Field *TPrenotazioniData;
-    Field *TPrenotazioniAppuntamento;
-    Field *TPrenotazioniNote;
+    // The session, tables, data sources and fields this window holds for the
+    // whole run; the setup window and the report are given them too.
+    NidoraData &data() const { return *m_data; }
 
     // Controls.
     Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
@@ -113,13 +89,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createTables();
     void createControls();
     void connectHandlers();
     void alignWeekStrip();
     void centreOnScreen();
     bool closeSavingWhatCan(bool ask);
 
+    std::unique_ptr<NidoraData> m_data;
     QString m_programFolder;
     bool m_placed = false;
     bool m_closeFailed = false;

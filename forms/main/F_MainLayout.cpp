@@ -3,6 +3,7 @@
 
 #include "CalendarExport.h"
 #include "DataSource.h"
+#include "NidoraData.h"
 #include "DatePicker.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
@@ -85,7 +86,7 @@ void TFNidora::createControls()
     Label3 = label("Label3", QStringLiteral("Mamma:"), 24, 40, bigBold);
     DBEMamma = place(new DBEdit(this), "DBEMamma", 96, 40, 497, 28);
     DBEMamma->setFont(bigBold);
-    DBEMamma->bind(DSNidora, QStringLiteral("Nominativo"));
+    DBEMamma->bind(m_data->DSNidora, QStringLiteral("Nominativo"));
     DBEMamma->setAccessibleName(QStringLiteral("Mamma"));
     Label1 = label("Label1", QStringLiteral("Data Ultima Mestruazione"), 24, 72, bigBold);
     DMestruazione = place(new DatePicker(this), "DMestruazione", 272, 72, 121, 28);
@@ -152,22 +153,22 @@ void TFNidora::createControls()
         return m;
     };
     Label8 = label("Label8", QStringLiteral("Analisi consigliate"), 8, 272, bigBold);
-    DBMemo1 = memoBox("DBMemo1", DSEsami, "Esami", 8, 296, 297, 225, pink, true, true);
+    DBMemo1 = memoBox("DBMemo1", m_data->DSEsami, "Esami", 8, 296, 297, 225, pink, true, true);
     Label13 = label("Label13", QStringLiteral("Annotazioni per :"), 8, 528, smallBold);
     DBText1 = place(new DBText(this), "DBText1", 8, 542, 217, 17);
     DBText1->setFont(smallBold);
-    DBText1->bind(DSEsami, QStringLiteral("Titolo"));
+    DBText1->bind(m_data->DSEsami, QStringLiteral("Titolo"));
     DBText1->setAccessibleDescription(QStringLiteral("Annotazioni per"));
     BBStampa = button("BBStampa", QStringLiteral("Stampa"), QStringLiteral(":/glyphs/print.xpm"), 232, 528, 67);
-    DBMemo4 = memoBox("DBMemo4", DSEsami, "Note", 8, 560, 297, 105, pink, false, false);
+    DBMemo4 = memoBox("DBMemo4", m_data->DSEsami, "Note", 8, 560, 297, 105, pink, false, false);
     DBMemo1->setAccessibleName(QStringLiteral("Analisi consigliate"));
     DBMemo4->setAccessibleName(QStringLiteral("Annotazioni sul periodo"));
 
     // Progress column.
     Label9 = label("Label9", QStringLiteral("Progressi Gravidanza"), 312, 272, bigBold);
-    DBMemo2 = memoBox("DBMemo2", DSProgressi, "Progressi", 312, 296, 337, 225, aqua, true, true);
+    DBMemo2 = memoBox("DBMemo2", m_data->DSProgressi, "Progressi", 312, 296, 337, 225, aqua, true, true);
     Label12 = label("Label12", QStringLiteral("Annota qui tuoi progressi:"), 408, 536, smallBold);
-    DBMemo5 = memoBox("DBMemo5", DSProgressi, "Note", 312, 560, 337, 105, aqua, false, true);
+    DBMemo5 = memoBox("DBMemo5", m_data->DSProgressi, "Note", 312, 560, 337, 105, aqua, false, true);
     DBMemo2->setAccessibleName(QStringLiteral("Progressi gravidanza"));
     DBMemo5->setAccessibleName(QStringLiteral("Annota qui tuoi progressi"));
     // A note typed where no record is shown would start a record no week
@@ -180,7 +181,7 @@ void TFNidora::createControls()
     DBGrid1 = place(new DBGrid(this), "DBGrid1", 656, 296, 345, 225);
     DBGrid1->setFont(memo);
     setColour(DBGrid1, straw);
-    DBGrid1->setDataSource(DSPrenotazioni);
+    DBGrid1->setDataSource(m_data->DSPrenotazioni);
     DBGrid1->setColumns({{QStringLiteral("Data"), QStringLiteral("Data"), -1},
                          {QStringLiteral("Appuntamento"), QStringLiteral("Appuntamento"), 244}});
     DBGrid1->setAccessibleName(QStringLiteral("Visite prenotate"));
@@ -194,14 +195,14 @@ void TFNidora::createControls()
     DTPAppuntamento->setAccessibleName(QStringLiteral("Data nuovo appuntamento"));
     BBCancella = button("BBCancella", QStringLiteral("Cancella"), QStringLiteral(":/glyphs/delete.xpm"), 928, 528, 75);
     Label11 = label("Label11", QStringLiteral("Note:"), 656, 536, smallBold);
-    DBMemo3 = memoBox("DBMemo3", DSPrenotazioni, "Note", 656, 560, 345, 105, straw, false, false);
+    DBMemo3 = memoBox("DBMemo3", m_data->DSPrenotazioni, "Note", 656, 560, 345, 105, straw, false, false);
     DBMemo3->setAccessibleName(QStringLiteral("Note"));
     CalendarExport::installMenu(this);
 
     // Contact card, over the two pictures when shown.
     DBMEBiglietto = place(new DBMemo(this), "DBMEBiglietto", 600, 8, 401, 161);
     DBMEBiglietto->setBoundReadOnly(true);
-    DBMEBiglietto->bind(DSNidora, QStringLiteral("Contatti"));
+    DBMEBiglietto->bind(m_data->DSNidora, QStringLiteral("Contatti"));
     DBMEBiglietto->setAccessibleName(QStringLiteral("Contatti"));
     DBMEBiglietto->hide();
     DBMEBiglietto->raise();

@@ -1,7 +1,7 @@
 #include "F_Qresami.h"
 
-#include "F_Main.h"
 #include "Fonts.h"
+#include "NidoraData.h"
 #include "Report.h"
 
 TFQresami *FQresami = nullptr;
@@ -18,23 +18,23 @@ QFont reportFont(const QString &face, int points, bool bold = false, bool italic
 
 } // namespace
 
-TFQresami::TFQresami(QWidget *parent)
+TFQresami::TFQresami(NidoraData &data, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FQresami"));
     setWindowTitle(QStringLiteral("Nidora Esami"));
     resize(870, 480);
-    createReport();
+    createReport(data);
 }
 
-void TFQresami::createReport()
+void TFQresami::createReport(NidoraData &data)
 {
     QREsami = new Report(QStringLiteral("QREsami"), this);
     QREsami->setTitle(windowTitle());
     QREsami->setPaperSize(QSizeF(210, 297));
     QREsami->setMargins(QMarginsF(10, 10, 10, 10));
-    Table *settings = FNidora ? FNidora->TNidora : nullptr;
-    Table *periods = FNidora ? FNidora->Tesami : nullptr;
+    Table *settings = data.TNidora;
+    Table *periods = data.Tesami;
     QREsami->setDataSet(periods);
 
     const QFont arial = reportFont(QStringLiteral("Arial"), 10);

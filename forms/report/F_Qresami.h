@@ -2,19 +2,20 @@
 
 #include <QWidget>
 
+class NidoraData;
 class Report;
 class ReportBand;
 class ReportText;
 
 // Holder of the exam report; never shown itself. The report prints the
 // examination periods of the selected week under the heading of the settings
-// record, and binds to the main window's tables.
+// record, and binds to the tables of the program's data it is given.
 class TFQresami : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFQresami(QWidget *parent = nullptr);
+    explicit TFQresami(NidoraData &data, QWidget *parent = nullptr);
 
     Report *QREsami;
     ReportBand *TitleBand1;
@@ -23,7 +24,7 @@ public:
     ReportText *QRDBText2, *QRLabel4, *QRDBText3;
 
 private:
-    void createReport();
+    void createReport(NidoraData &data);
 };
 
 extern TFQresami *FQresami;

@@ -4,10 +4,10 @@
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBMemo.h"
-#include "F_Main.h"
 #include "FocusFrame.h"
 #include "Fonts.h"
 #include "Label.h"
+#include "NidoraData.h"
 #include "Place.h"
 #include "Table.h"
 
@@ -26,8 +26,8 @@ const QRect kOuterGeometry(196, 68, 812, 637);
 
 } // namespace
 
-TFParametri::TFParametri(QWidget *parent)
-    : QDialog(parent)
+TFParametri::TFParametri(NidoraData &data, QWidget *parent)
+    : QDialog(parent), m_data(data)
 {
     createControls();
     auto on = [this](QPushButton *sender, void (TFParametri::*handler)(QObject *)) {
@@ -70,24 +70,24 @@ void TFParametri::createControls()
 
     Label1 = label("Label1", QStringLiteral("Periodo Esami per settimana:"), 8, 8);
     DBGrid1 = place(new DBGrid(this), "DBGrid1", 8, 24, 473, 225);
-    DBGrid1->setDataSource(FNidora->DSEsami);
+    DBGrid1->setDataSource(m_data.DSEsami);
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     DBGrid1->setColumns({{QStringLiteral("Weekstart"), QStringLiteral("Dalla Sett."), 72, centred},
                          {QStringLiteral("Weekend"), QStringLiteral("Fino alla Sett."), 88, centred},
                          {QStringLiteral("Titolo"), QStringLiteral("Note Periodo Esami"), 270}});
 
     Label2 = label("Label2", QStringLiteral("Esami suggeriti:"), 488, 8);
-    DBMemo1 = memo("DBMemo1", FNidora->DSEsami, "Esami", 488, 24, 297, 225);
+    DBMemo1 = memo("DBMemo1", m_data.DSEsami, "Esami", 488, 24, 297, 225);
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Label4 = label("Label4", QStringLiteral("Note:"), 496, 256);
-    DBMemo2 = memo("DBMemo2", FNidora->DSEsami, "Note", 488, 280, 297, 105);
+    DBMemo2 = memo("DBMemo2", m_data.DSEsami, "Note", 488, 280, 297, 105);
 
     Label3 = label("Label3", QStringLiteral("Informazione Contatti:"), 48, 264);
-    DBMemo3 = memo("DBMemo3", FNidora->DSNidora, "Contatti", 48, 280, 401, 161);
+    DBMemo3 = memo("DBMemo3", m_data.DSNidora, "Contatti", 48, 280, 401, 161);
     Label5 = label("Label5", QStringLiteral("Etichetta Stampe:"), 48, 464);
     DBEdit1 = place(new DBEdit(this), "DBEdit1", 48, 488, 297, 21);
-    DBEdit1->bind(FNidora->DSNidora, QStringLiteral("Titolo"));
-    DBMemo4 = memo("DBMemo4", FNidora->DSNidora, "Report", 48, 512, 297, 73);
+    DBEdit1->bind(m_data.DSNidora, QStringLiteral("Titolo"));
+    DBMemo4 = memo("DBMemo4", m_data.DSNidora, "Report", 48, 512, 297, 73);
 
     BitBtn1 = button("BitBtn1", QStringLiteral("Salva"), 544, 544);
     BitBtn2 = button("BitBtn2", QStringLiteral("Annulla"), 696, 544);
@@ -139,16 +139,16 @@ void TFParametri::keyPressEvent(QKeyEvent *event)
 
 void TFParametri::BitBtn1Click(QObject *)
 {
-    if (FNidora->TNidora->state() != Table::Browse)
-        FNidora->TNidora->post();
-    if (FNidora->Tesami->state() != Table::Browse)
-        FNidora->Tesami->post();
+    if (m_data.TNidora->state() != Table::Browse)
+        m_data.TNidora->post();
+    if (m_data.Tesami->state() != Table::Browse)
+        m_data.Tesami->post();
     close();
 }
 
 void TFParametri::BitBtn2Click(QObject *)
 {
-    FNidora->TNidora->cancel();
-    FNidora->Tesami->cancel();
+    m_data.TNidora->cancel();
+    m_data.Tesami->cancel();
     close();
 }

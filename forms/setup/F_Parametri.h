@@ -6,17 +6,18 @@ class DBEdit;
 class DBGrid;
 class DBMemo;
 class Label;
+class NidoraData;
 class QPushButton;
 
 // The setup window: every examination period, the contact text and the
 // report heading. It has no tables of its own: its controls are bound to the
-// main window's data sources, so FNidora must exist before it is created.
+// data sources of the program's data, which it is given when it is made.
 class TFParametri : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFParametri(QWidget *parent = nullptr);
+    explicit TFParametri(NidoraData &data, QWidget *parent = nullptr);
 
     // Event handlers.
     void BitBtn1Click(QObject *sender);
@@ -36,6 +37,7 @@ protected:
 private:
     void createControls();
 
+    NidoraData &m_data;
     bool m_placed = false;
 };
 

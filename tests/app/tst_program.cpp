@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DBEdit.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "FolderLock.h"
 #include "Label.h"
 #include "NidoraProgram.h"
@@ -80,18 +81,27 @@ struct AlreadyOpenBox
     bool mainWindowShown = false;
 };
 
-void closeMainWindowWhenShown(bool *shown)
+// Runs action once the program's main window is on screen (the program's
+// entry makes it; the test cannot hold it before).
+void whenMainWindowShown(std::function<void()> action)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [shown, timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [action = std::move(action), timer] {
         if (!FNidora || !FNidora->isVisible())
             return;
         timer->stop();
+        action();
+    });
+    timer->start();
+}
+
+void closeMainWindowWhenShown(bool *shown)
+{
+    whenMainWindowShown([shown] {
         *shown = true;
         FNidora->close();
     });
-    timer->start();
 }
 
 // Answers the box a start in a folder held by another Nidora shows; should the
@@ -185,19 +195,13 @@ void TestProgram::closingMainWindowEndsProgram()
     bool closed = false;
     Table::State settingsState = Table::Browse;
     g_onStart = [&] {
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-            if (!FNidora || !FNidora->isVisible())
-                return;
-            timer->stop();
+        whenMainWindowShown([&] {
             name = QCoreApplication::applicationName();
             shownWeeks = FNidora->Lsettimane->text();
             dueDate = FNidora->Ldpp->text();
             closed = FNidora->close();
-            settingsState = FNidora->TNidora->state();
+            settingsState = FNidora->data().TNidora->state();
         });
-        timer->start();
     };
     const int code = runProgram();
     Clock::reset();
@@ -221,12 +225,7 @@ void TestProgram::closingWithoutSavingEndsWithCode2()
     bool firstClosed = true, secondClosed = false;
     QString question;
     g_onStart = [&] {
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-            if (!FNidora || !FNidora->isVisible())
-                return;
-            timer->stop();
+        whenMainWindowShown([&] {
             QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("Giulia Rossi"));
             QFile::setPermissions(settings, QFile::ReadOwner);
             answerModal([](QWidget *box) { clickButton(box, QStringLiteral("OK")); });
@@ -237,7 +236,6 @@ void TestProgram::closingWithoutSavingEndsWithCode2()
             });
             secondClosed = FNidora->close();
         });
-        timer->start();
     };
     const int code = runProgram();
 
@@ -266,12 +264,7 @@ void TestProgram::qtDialogsInItalian()
     TempWorkDir dir;
     QString locale, yes, no;
     g_onStart = [&] {
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-            if (!FNidora || !FNidora->isVisible())
-                return;
-            timer->stop();
+        whenMainWindowShown([&] {
             locale = QLocale::system().name();
             QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("?"),
                             QMessageBox::Yes | QMessageBox::No);
@@ -279,7 +272,6 @@ void TestProgram::qtDialogsInItalian()
             no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
             FNidora->close();
         });
-        timer->start();
     };
     QCOMPARE(runProgram(), 0);
     qInfo() << "locale" << locale;

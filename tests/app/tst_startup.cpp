@@ -10,6 +10,7 @@
 #include "DatePicker.h"
 #include "DateValue.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
@@ -184,27 +185,27 @@ void TestStartup::firstStartShowsTodaysFigures()
     QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
     files.sort();
     QCOMPARE(files, (QStringList{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"}));
-    for (Table *t : {w->TNidora, w->Tesami, w->Tprogressi, w->TPrenotazioni})
+    for (Table *t : {w->data().TNidora, w->data().Tesami, w->data().Tprogressi, w->data().TPrenotazioni})
         QCOMPARE(t->state(), Table::Browse);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*), DUM FROM nidora")),
              QStringLiteral("1|2026-03-02"));
 
     QVERIFY(w->close());
-    for (Table *t : {w->TNidora, w->Tesami, w->Tprogressi, w->TPrenotazioni})
+    for (Table *t : {w->data().TNidora, w->data().Tesami, w->data().Tprogressi, w->data().TPrenotazioni})
         QCOMPARE(t->state(), Table::Inactive);
-    QVERIFY(!w->SNidora->active());
+    QVERIFY(!w->data().SNidora->active());
 }
 
 void TestStartup::formCreateSetsSessionFolder()
 {
     TFNidora w;
-    QVERIFY(w.SNidora->active());
-    QCOMPARE(w.SNidora->sessionName(), QStringLiteral("Nidora"));
+    QVERIFY(w.data().SNidora->active());
+    QCOMPARE(w.data().SNidora->sessionName(), QStringLiteral("Nidora"));
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QCOMPARE(w.programFolder(), folder);
-    QCOMPARE(w.SNidora->netFileDir(), folder);
+    QCOMPARE(w.data().SNidora->netFileDir(), folder);
     // Nothing is opened before the window is shown.
-    QCOMPARE(w.TNidora->state(), Table::Inactive);
+    QCOMPARE(w.data().TNidora->state(), Table::Inactive);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -250,7 +251,7 @@ void TestStartup::typedNameStoredAtClose()
     TFNidora *w = openWindow();
     w->DBEMamma->setFocus();
     QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
-    QCOMPARE(w->TNidora->state(), Table::Edit);
+    QCOMPARE(w->data().TNidora->state(), Table::Edit);
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
@@ -270,7 +271,7 @@ void TestStartup::userPickedDateStoredAtOnce()
     QCOMPARE(w->Lgiorni->text(), QStringLiteral("0"));
     QCOMPARE(w->LDayLeft->text(), QStringLiteral("-252"));
     QCOMPARE(w->TBSettimane->position(), 4);
-    QCOMPARE(w->TNidora->state(), Table::Browse);
+    QCOMPARE(w->data().TNidora->state(), Table::Browse);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")),
                           QStringLiteral("SELECT DUM, Nominativo FROM nidora")),
              QStringLiteral("2026-02-02|Giulia"));
@@ -311,7 +312,7 @@ void TestStartup::sameWeekDoesNotRefilter()
 {
     TFNidora *w = openWindow();
     QSignalSpy barChanges(w->TBSettimane, &TrackBar::changed);
-    QSignalSpy examsRefiltered(w->Tesami, &Table::layoutChanged);
+    QSignalSpy examsRefiltered(w->data().Tesami, &Table::layoutChanged);
     w->DMestruazione->setFocus();
 
     w->DMestruazione->setCurrentSection(QDateTimeEdit::MonthSection);
@@ -351,9 +352,9 @@ void TestStartup::damagedTableAtShow()
     QVERIFY(box->seen);
     QVERIFY2(box->text.contains(QStringLiteral("esami.DB")), qPrintable(box->text));
     QVERIFY(w->isVisible());
-    QCOMPARE(w->TNidora->state(), Table::Browse);
-    QCOMPARE(w->Tesami->state(), Table::Inactive);
-    QCOMPARE(w->Tprogressi->state(), Table::Inactive);
+    QCOMPARE(w->data().TNidora->state(), Table::Browse);
+    QCOMPARE(w->data().Tesami->state(), Table::Inactive);
+    QCOMPARE(w->data().Tprogressi->state(), Table::Inactive);
     QCOMPARE(w->Lsettimane->text(), QStringLiteral("LSettimane"));
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("progressi.db"))));
 
@@ -388,9 +389,9 @@ void TestStartup::failingPostKeepsWindowOpen()
     QVERIFY(box->seen);
     QVERIFY2(box->text.contains(QStringLiteral("nidora.db")), qPrintable(box->text));
     QVERIFY(w->isVisible());
-    QCOMPARE(w->TNidora->state(), Table::Edit);
+    QCOMPARE(w->data().TNidora->state(), Table::Edit);
     QCOMPARE(w->DBEMamma->text(), QStringLiteral("Giulia"));
-    QCOMPARE(w->Tesami->state(), Table::Browse); // the remaining close steps were skipped
+    QCOMPARE(w->data().Tesami->state(), Table::Browse); // the remaining close steps were skipped
 
     QVERIFY(QFile::setPermissions(target, writable));
     QVERIFY(w->close());
@@ -423,8 +424,8 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
     QTest::keyClicks(w->DBMemo5, QStringLiteral("prima riga"));
     QTest::keyClick(w->DBMemo5, Qt::Key_Return);
     QTest::keyClicks(w->DBMemo5, QStringLiteral("seconda riga"));
-    QCOMPARE(w->TNidora->state(), Table::Edit);
-    QCOMPARE(w->Tprogressi->state(), Table::Edit);
+    QCOMPARE(w->data().TNidora->state(), Table::Edit);
+    QCOMPARE(w->data().Tprogressi->state(), Table::Edit);
 
     const QString path = m_dir->file(brokenTable);
     const QString folder = m_dir->path();
@@ -480,8 +481,8 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
                                            "  Settimana: 1\n")),
              !noteSaved);
     // What could be saved was saved; the rest is still pending, on screen.
-    QCOMPARE(w->Tprogressi->state(), noteSaved ? Table::Browse : Table::Edit);
-    QCOMPARE(w->TNidora->state(), settingsPending ? Table::Edit : Table::Browse);
+    QCOMPARE(w->data().Tprogressi->state(), noteSaved ? Table::Browse : Table::Edit);
+    QCOMPARE(w->data().TNidora->state(), settingsPending ? Table::Edit : Table::Browse);
     QCOMPARE(w->DBEMamma->text(), QStringLiteral("Giulia Rossi"));
 
     // Third attempt, answered Yes: the window closes.
@@ -500,9 +501,9 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
     QVERIFY(w->recoveryFile() != file);
     QCOMPARE(QString::fromUtf8(bytesOf(w->recoveryFile())).section(QLatin1Char('\n'), 2),
              saved.section(QLatin1Char('\n'), 2));
-    for (Table *t : {w->TNidora, w->Tesami, w->Tprogressi, w->TPrenotazioni})
+    for (Table *t : {w->data().TNidora, w->data().Tesami, w->data().Tprogressi, w->data().TPrenotazioni})
         QCOMPARE(t->state(), Table::Inactive);
-    QVERIFY(!w->SNidora->active());
+    QVERIFY(!w->data().SNidora->active());
 
     for (const QString &name : names) {
         if ((noteSaved && name == QLatin1String("progressi.db"))
@@ -588,7 +589,7 @@ void TestStartup::emptySettingsTable()
     QCOMPARE(w->LDayLeft->text(), QStringLiteral("45803"));
     QCOMPARE(w->Ldpp->text(), QStringLiteral("06/10/1900"));
     QCOMPARE(w->TBSettimane->position(), 40);
-    QCOMPARE(w->TNidora->recordCount(), 1);
+    QCOMPARE(w->data().TNidora->recordCount(), 1);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*), DUM FROM nidora")),
              QStringLiteral("1|1899-12-30"));
 }
@@ -625,14 +626,14 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
     QTest::qWait(600);
     QVERIFY2(!box->seen, qPrintable(box->text));
     QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
-    QCOMPARE(w->TNidora->state(), Table::Browse);
+    QCOMPARE(w->data().TNidora->state(), Table::Browse);
 
     w->TBSettimane->setFocus();
     QTest::keyClick(w->TBSettimane, Qt::Key_PageUp);
     QVERIFY(w->TBSettimane->position() != 14);
-    QCOMPARE(w->TprogressiSettimana->asInteger(), w->TBSettimane->position());
-    QVERIFY(w->TesamiWeekstart->asInteger() <= w->TBSettimane->position());
-    QCOMPARE(w->Tprogressi->state(), Table::Browse);
+    QCOMPARE(w->data().TprogressiSettimana->asInteger(), w->TBSettimane->position());
+    QVERIFY(w->data().TesamiWeekstart->asInteger() <= w->TBSettimane->position());
+    QCOMPARE(w->data().Tprogressi->state(), Table::Browse);
 
     const auto atClose = readErrorBox(200);
     QVERIFY(w->close());
@@ -681,12 +682,13 @@ void TestStartup::datesBeforeDayZeroStayPut()
 }
 
 // The report holder and the setup window bind to the main window's tables:
-// the main window is made first, then the other three in their order.
+// the main window is made first, then the other three in their order; at the
+// end they go in the reverse order, the main window (and the data) last.
 void TestStartup::windowsCreatedInOrder()
 {
     CreationWatcher watcher;
     qApp->installEventFilter(&watcher);
-    createWindows();
+    auto windows = std::make_unique<NidoraWindows>();
     qApp->removeEventFilter(&watcher);
 
     QVERIFY(FNidora && FQresami && Fsplash && FParametri);
@@ -702,14 +704,15 @@ void TestStartup::windowsCreatedInOrder()
     QVERIFY(QTest::qWaitForWindowExposed(FNidora));
     QCOMPARE(FNidora->Lsettimane->text(), QStringLiteral("0"));
     QVERIFY(FNidora->close());
-    delete FParametri;
-    delete Fsplash;
-    delete FQresami;
-    delete FNidora;
-    FParametri = nullptr;
-    Fsplash = nullptr;
-    FQresami = nullptr;
-    FNidora = nullptr;
+    QStringList destroyed;
+    for (QObject *window : std::initializer_list<QObject *>{FNidora, FQresami, Fsplash, FParametri}) {
+        connect(window, &QObject::destroyed, this,
+                [&destroyed, name = window->objectName()] { destroyed << name; });
+    }
+    windows.reset();
+    QCOMPARE(destroyed, QStringList({QStringLiteral("FParametri"), QStringLiteral("Fsplash"),
+                                     QStringLiteral("FQresami"), QStringLiteral("FNidora")}));
+    QVERIFY(!FNidora && !FQresami && !Fsplash && !FParametri);
 }
 
 int main(int argc, char **argv)

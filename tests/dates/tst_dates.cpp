@@ -6,25 +6,10 @@
 #include "Clock.h"
 #include "DateFormat.h"
 #include "DateValue.h"
-#include "TimeZoneCheck.h"
+#include "DateTestSupport.h"
 
 #include <QtTest>
 #include <ctime>
-
-namespace {
-
-QChar expectedSeparator()
-{
-    const QByteArray sep = qgetenv("NIDORA_DATE_SEPARATOR");
-    return sep.isEmpty() ? QLatin1Char('/') : QLatin1Char(sep.at(0));
-}
-
-QString withSeparator(QString text)
-{
-    return text.replace(QLatin1Char('/'), expectedSeparator());
-}
-
-} // namespace
 
 class TestDates : public QObject
 {

@@ -5,7 +5,7 @@
 #include "DateFormat.h"
 #include "DateValue.h"
 #include "Dating.h"
-#include "TimeZoneCheck.h"
+#include "DateTestSupport.h"
 
 #include <QtTest>
 
@@ -14,17 +14,6 @@ namespace {
 double dv(int y, int m, int d, const QTime &time = QTime(0, 0))
 {
     return DateValue::fromDateTime(QDate(y, m, d), time);
-}
-
-QChar expectedSeparator()
-{
-    const QByteArray sep = qgetenv("NIDORA_DATE_SEPARATOR");
-    return sep.isEmpty() ? QLatin1Char('/') : QLatin1Char(sep.at(0));
-}
-
-QString withSeparator(QString text)
-{
-    return text.replace(QLatin1Char('/'), expectedSeparator());
 }
 
 } // namespace

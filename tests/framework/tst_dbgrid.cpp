@@ -61,7 +61,7 @@ std::shared_ptr<Box> answerBox(const QString &button, int timeoutMs = 60000)
 
 } // namespace
 
-class tst_DBGrid : public QObject
+class TestDBGrid : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
-void tst_DBGrid::init()
+void TestDBGrid::init()
 {
     DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     m_dir = std::make_unique<TempWorkDir>();
@@ -127,14 +127,11 @@ void tst_DBGrid::init()
                         {QStringLiteral("Conta"), QStringLiteral("N."), 50}});
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showActive(m_window.get()));
     m_grid->setFocus();
 }
 
-void tst_DBGrid::cleanup()
+void TestDBGrid::cleanup()
 {
     m_tester.reset();
     m_window.reset();
@@ -144,7 +141,7 @@ void tst_DBGrid::cleanup()
     m_dir.reset();
 }
 
-void tst_DBGrid::addRecord(const QDate &date, const QString &text, int count)
+void TestDBGrid::addRecord(const QDate &date, const QString &text, int count)
 {
     m_table->append();
     m_table->field(0)->setValue(date);
@@ -153,13 +150,13 @@ void tst_DBGrid::addRecord(const QDate &date, const QString &text, int count)
     m_table->post();
 }
 
-void tst_DBGrid::click(const QModelIndex &index)
+void TestDBGrid::click(const QModelIndex &index)
 {
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(index).center());
 }
 
 // Clicks the cell, opens its editor with F2 and types over the whole text.
-QLineEdit *tst_DBGrid::typeInto(const QModelIndex &index, const QString &text)
+QLineEdit *TestDBGrid::typeInto(const QModelIndex &index, const QString &text)
 {
     click(index);
     QTest::keyClick(m_grid, Qt::Key_F2);
@@ -171,7 +168,7 @@ QLineEdit *tst_DBGrid::typeInto(const QModelIndex &index, const QString &text)
     return edit;
 }
 
-QStringList tst_DBGrid::texts() const
+QStringList TestDBGrid::texts() const
 {
     QStringList out;
     for (int row = 0; row < m_grid->model()->rowCount(); ++row)
@@ -179,7 +176,7 @@ QStringList tst_DBGrid::texts() const
     return out;
 }
 
-void tst_DBGrid::titlesWidthsAndFont()
+void TestDBGrid::titlesWidthsAndFont()
 {
     QHeaderView *titles = m_grid->horizontalHeader();
     QCOMPARE(titles->font().pixelSize(), 11); // 8 pt at 96 dpi
@@ -202,7 +199,7 @@ void tst_DBGrid::titlesWidthsAndFont()
     QCOMPARE(m_grid->verticalHeader()->width(), 12);
 }
 
-void tst_DBGrid::currentRowFollowsTheTableBothWays()
+void TestDBGrid::currentRowFollowsTheTableBothWays()
 {
     QCOMPARE(m_grid->currentIndex().row(), 0);
     m_table->moveTo(2);
@@ -220,7 +217,7 @@ void tst_DBGrid::currentRowFollowsTheTableBothWays()
 
 // A triangle, an I-beam and an asterisk: three marks unlike each other and
 // unlike an unmarked row.
-void tst_DBGrid::indicatorDrawsEachState()
+void TestDBGrid::indicatorDrawsEachState()
 {
     QHeaderView *indicator = m_grid->verticalHeader();
     auto section = [indicator](int row) {
@@ -242,7 +239,7 @@ void tst_DBGrid::indicatorDrawsEachState()
     QVERIFY(current != inserting);
 }
 
-void tst_DBGrid::typedCellReachesTheRecord()
+void TestDBGrid::typedCellReachesTheRecord()
 {
     // Typing on a row puts its record into edit at once.
     click(cell(1, 1));
@@ -272,7 +269,7 @@ void tst_DBGrid::typedCellReachesTheRecord()
     QCOMPARE(m_table->field(1)->asString(), QStringLiteral("due"));
 }
 
-void tst_DBGrid::refusedTextStaysInEdit_data()
+void TestDBGrid::refusedTextStaysInEdit_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
@@ -291,7 +288,7 @@ void tst_DBGrid::refusedTextStaysInEdit_data()
                                      << "-32768" << QVariant(-32768);
 }
 
-void tst_DBGrid::refusedTextStaysInEdit()
+void TestDBGrid::refusedTextStaysInEdit()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
@@ -338,7 +335,7 @@ void tst_DBGrid::refusedTextStaysInEdit()
     m_table->post();
 }
 
-void tst_DBGrid::refusedTextStopsAPost()
+void TestDBGrid::refusedTextStopsAPost()
 {
     // A pending cell goes in when the table posts; a refused one stops the post.
     QLineEdit *edit = typeInto(cell(0, 1), QStringLiteral("nuovo testo"));
@@ -360,7 +357,7 @@ void tst_DBGrid::refusedTextStopsAPost()
     QCOMPARE(cell(0, 0).data().toString(), QStringLiteral("05/03/2011"));
 }
 
-void tst_DBGrid::insertKeyStartsARowEscapeDropsIt()
+void TestDBGrid::insertKeyStartsARowEscapeDropsIt()
 {
     click(cell(1, 1));
     QTest::keyClick(m_grid, Qt::Key_Insert);
@@ -376,7 +373,7 @@ void tst_DBGrid::insertKeyStartsARowEscapeDropsIt()
     QCOMPARE(m_table->recordCount(), 3);
 }
 
-void tst_DBGrid::movingPastTheLastRowStartsARow()
+void TestDBGrid::movingPastTheLastRowStartsARow()
 {
     click(cell(2, 1));
     QTest::keyClick(m_grid, Qt::Key_Down);
@@ -405,7 +402,7 @@ void tst_DBGrid::movingPastTheLastRowStartsARow()
     QCOMPARE(m_table->field(1)->asString(), QStringLiteral("terzo"));
 }
 
-void tst_DBGrid::emptyTableTakesANewRow()
+void TestDBGrid::emptyTableTakesANewRow()
 {
     m_table->first();
     while (!m_table->isEmpty())
@@ -423,7 +420,7 @@ void tst_DBGrid::emptyTableTakesANewRow()
     QCOMPARE(m_grid->currentIndex().row(), 0);
 }
 
-void tst_DBGrid::ctrlDeleteAsksFirst_data()
+void TestDBGrid::ctrlDeleteAsksFirst_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("left");
@@ -431,7 +428,7 @@ void tst_DBGrid::ctrlDeleteAsksFirst_data()
     QTest::newRow("no") << "No" << QStringList{"primo", "secondo", "terzo"};
 }
 
-void tst_DBGrid::ctrlDeleteAsksFirst()
+void TestDBGrid::ctrlDeleteAsksFirst()
 {
     QFETCH(QString, answer);
     QFETCH(QStringList, left);
@@ -447,7 +444,7 @@ void tst_DBGrid::ctrlDeleteAsksFirst()
     QCOMPARE(m_table->recordCount(), left.size());
 }
 
-void tst_DBGrid::ctrlDeleteOnAPendingRowAbandonsIt()
+void TestDBGrid::ctrlDeleteOnAPendingRowAbandonsIt()
 {
     click(cell(0, 1));
     QTest::keyClick(m_grid, Qt::Key_Insert);
@@ -460,7 +457,7 @@ void tst_DBGrid::ctrlDeleteOnAPendingRowAbandonsIt()
     QCOMPARE(m_table->recordCount(), 3);
 }
 
-void tst_DBGrid::editedDateReordersAndTheClickedRecordStaysCurrent()
+void TestDBGrid::editedDateReordersAndTheClickedRecordStaysCurrent()
 {
     QLineEdit *edit = typeInto(cell(0, 0), QStringLiteral("01/01/2012"));
     QVERIFY(edit);
@@ -478,7 +475,7 @@ void tst_DBGrid::editedDateReordersAndTheClickedRecordStaysCurrent()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    tst_DBGrid test;
+    TestDBGrid test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -5,7 +5,7 @@
 #include "DatePicker.h"
 #include "DateValue.h"
 #include "Dating.h"
-#include "TimeZoneCheck.h"
+#include "DateTestSupport.h"
 
 #include <QtTest>
 

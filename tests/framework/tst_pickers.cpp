@@ -15,15 +15,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
-namespace {
-
-QString withSeparator(QString text)
-{
-    const QByteArray sep = qgetenv("NIDORA_DATE_SEPARATOR");
-    return text.replace(QLatin1Char('/'), sep.isEmpty() ? QLatin1Char('/') : QLatin1Char(sep.at(0)));
-}
-
-} // namespace
+#include "DateTestSupport.h"
 
 class TestPickers : public QObject
 {

@@ -47,7 +47,7 @@ enum class Place { FullDisk, NearlyFullDisk, ReadOnlyFolder, TargetIsFolder, Mis
 
 Q_DECLARE_METATYPE(Place)
 
-class tst_SafeWrite : public QObject
+class TestSafeWrite : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +58,7 @@ private slots:
     void failureLeavesTheOldFile();
 };
 
-void tst_SafeWrite::replacesTheOldFileWhole()
+void TestSafeWrite::replacesTheOldFileWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("visite.ics"));
@@ -72,7 +72,7 @@ void tst_SafeWrite::replacesTheOldFileWhole()
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("visite.ics")});
 }
 
-void tst_SafeWrite::writesANewFile()
+void TestSafeWrite::writesANewFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("per il medico.pdf"));
@@ -84,7 +84,7 @@ void tst_SafeWrite::writesANewFile()
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("per il medico.pdf")});
 }
 
-void tst_SafeWrite::failureLeavesTheOldFile_data()
+void TestSafeWrite::failureLeavesTheOldFile_data()
 {
     QTest::addColumn<Place>("place");
     QTest::addColumn<QByteArray>("old"); // empty: no file there before
@@ -107,7 +107,7 @@ void tst_SafeWrite::failureLeavesTheOldFile_data()
                                     << QStringLiteral("la cartella non esiste");
 }
 
-void tst_SafeWrite::failureLeavesTheOldFile()
+void TestSafeWrite::failureLeavesTheOldFile()
 {
     QFETCH(Place, place);
     QFETCH(QByteArray, old);
@@ -169,5 +169,5 @@ void tst_SafeWrite::failureLeavesTheOldFile()
         QCOMPARE(entries(path), QStringList{QStringLiteral("dentro.txt")});
 }
 
-QTEST_GUILESS_MAIN(tst_SafeWrite)
+QTEST_GUILESS_MAIN(TestSafeWrite)
 #include "tst_safe_write.moc"

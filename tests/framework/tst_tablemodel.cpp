@@ -32,7 +32,7 @@ TableDef diaryDef()
 
 } // namespace
 
-class tst_TableModel : public QObject
+class TestTableModel : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
-void tst_TableModel::init()
+void TestTableModel::init()
 {
     DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     m_dir = std::make_unique<TempWorkDir>();
@@ -86,7 +86,7 @@ void tst_TableModel::init()
     m_table->first();
 }
 
-void tst_TableModel::cleanup()
+void TestTableModel::cleanup()
 {
     m_tester.reset();
     m_model.reset();
@@ -96,7 +96,7 @@ void tst_TableModel::cleanup()
     m_dir.reset();
 }
 
-void tst_TableModel::addRecord(const QDate &date, const QString &text, int count)
+void TestTableModel::addRecord(const QDate &date, const QString &text, int count)
 {
     m_table->append();
     m_table->field(0)->setValue(date);
@@ -105,7 +105,7 @@ void tst_TableModel::addRecord(const QDate &date, const QString &text, int count
     m_table->post();
 }
 
-QStringList tst_TableModel::texts() const
+QStringList TestTableModel::texts() const
 {
     QStringList out;
     for (int row = 0; row < m_model->rowCount(); ++row)
@@ -113,7 +113,7 @@ QStringList tst_TableModel::texts() const
     return out;
 }
 
-void tst_TableModel::rowsFollowEveryOperation()
+void TestTableModel::rowsFollowEveryOperation()
 {
     QCOMPARE(m_model->rowCount(), 3);
     QCOMPARE(m_model->columnCount(), 3);
@@ -155,7 +155,7 @@ void tst_TableModel::rowsFollowEveryOperation()
     QCOMPARE(m_model->rowCount(), 3);
 }
 
-void tst_TableModel::pendingRowStandsWhereTheTablePutsIt_data()
+void TestTableModel::pendingRowStandsWhereTheTablePutsIt_data()
 {
     QTest::addColumn<bool>("append");
     QTest::addColumn<int>("pendingRow");
@@ -163,7 +163,7 @@ void tst_TableModel::pendingRowStandsWhereTheTablePutsIt_data()
     QTest::newRow("append after the last row") << true << 3;
 }
 
-void tst_TableModel::pendingRowStandsWhereTheTablePutsIt()
+void TestTableModel::pendingRowStandsWhereTheTablePutsIt()
 {
     QFETCH(bool, append);
     QFETCH(int, pendingRow);
@@ -188,7 +188,7 @@ void tst_TableModel::pendingRowStandsWhereTheTablePutsIt()
     }
 }
 
-void tst_TableModel::indicatorShowsTheRecordState()
+void TestTableModel::indicatorShowsTheRecordState()
 {
     auto indicators = [this] {
         QList<int> out;
@@ -207,7 +207,7 @@ void tst_TableModel::indicatorShowsTheRecordState()
     QCOMPARE(m_model->headerData(0, Qt::Vertical).toString(), QString());
 }
 
-void tst_TableModel::cellsAndHeaders()
+void TestTableModel::cellsAndHeaders()
 {
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("05/03/2011"));
     QCOMPARE(m_model->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("05/03/2011"));
@@ -232,7 +232,7 @@ void tst_TableModel::cellsAndHeaders()
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("2011/03/05"));
 }
 
-void tst_TableModel::columnsDefaultToEveryField()
+void TestTableModel::columnsDefaultToEveryField()
 {
     m_model->setColumns({});
     QCOMPARE(m_model->columnCount(), 3);
@@ -240,7 +240,7 @@ void tst_TableModel::columnsDefaultToEveryField()
     QCOMPARE(m_model->index(1, 1).data().toString(), QStringLiteral("secondo"));
 }
 
-void tst_TableModel::typedText_data()
+void TestTableModel::typedText_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
@@ -260,7 +260,7 @@ void tst_TableModel::typedText_data()
                                   "The allowed range is -32768 to 32767";
 }
 
-void tst_TableModel::typedText()
+void TestTableModel::typedText()
 {
     QFETCH(int, column);
     QFETCH(QString, text);
@@ -289,7 +289,7 @@ void tst_TableModel::typedText()
     QCOMPARE(m_table->field(column)->value(), stored);
 }
 
-void tst_TableModel::typingPutsTheRecordIntoEdit()
+void TestTableModel::typingPutsTheRecordIntoEdit()
 {
     m_model->beginEdit(2);
     QCOMPARE(m_table->recNo(), 2);
@@ -302,7 +302,7 @@ void tst_TableModel::typingPutsTheRecordIntoEdit()
     QCOMPARE(m_model->index(2, 1).data().toString(), QStringLiteral("terzo"));
 }
 
-void tst_TableModel::movingFollowsTheRecordAfterAReorder()
+void TestTableModel::movingFollowsTheRecordAfterAReorder()
 {
     // "primo" gets a later date: posting it on the way to "secondo" moves it
     // below, and the move still ends on "secondo".
@@ -320,7 +320,7 @@ void tst_TableModel::movingFollowsTheRecordAfterAReorder()
     QCOMPARE(m_table->field(1)->asString(), QStringLiteral("terzo"));
 }
 
-void tst_TableModel::fieldChangeRepaintsOnlyItsCell()
+void TestTableModel::fieldChangeRepaintsOnlyItsCell()
 {
     m_table->moveTo(1);
     m_table->edit();
@@ -331,5 +331,5 @@ void tst_TableModel::fieldChangeRepaintsOnlyItsCell()
     QCOMPARE(spy.at(0).at(1).toModelIndex(), m_model->index(1, 1));
 }
 
-QTEST_GUILESS_MAIN(tst_TableModel)
+QTEST_GUILESS_MAIN(TestTableModel)
 #include "tst_tablemodel.moc"

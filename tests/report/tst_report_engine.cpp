@@ -34,7 +34,7 @@ TableDef numberedTable(int rows)
 
 } // namespace
 
-class tst_ReportEngine : public QObject
+class TestReportEngine : public QObject
 {
     Q_OBJECT
 
@@ -50,20 +50,20 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-void tst_ReportEngine::init()
+void TestReportEngine::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     m_session = std::make_unique<Session>(QStringLiteral("Nidora"));
     m_session->setActive(true);
 }
 
-void tst_ReportEngine::cleanup()
+void TestReportEngine::cleanup()
 {
     m_session.reset();
     m_dir.reset();
 }
 
-void tst_ReportEngine::bandsFillThePages_data()
+void TestReportEngine::bandsFillThePages_data()
 {
     // A4 with 10 mm margins leaves 277 mm: a 20 mm title and 10 mm details
     // put 25 records on the first page and 27 on each of the others.
@@ -77,7 +77,7 @@ void tst_ReportEngine::bandsFillThePages_data()
     QTest::newRow("third page") << 60 << QList<int>{25, 27, 8};
 }
 
-void tst_ReportEngine::bandsFillThePages()
+void TestReportEngine::bandsFillThePages()
 {
     QFETCH(int, records);
     QFETCH(QList<int>, perPage);
@@ -117,5 +117,5 @@ void tst_ReportEngine::bandsFillThePages()
     QCOMPARE(table.recNo(), records - 1);
 }
 
-QTEST_MAIN(tst_ReportEngine)
+QTEST_MAIN(TestReportEngine)
 #include "tst_report_engine.moc"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtTest>
 
-class TstResources : public QObject
+class TestResources : public QObject
 {
     Q_OBJECT
 
@@ -110,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstResources)
+QTEST_MAIN(TestResources)
 #include "tst_resources.moc"

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "DBMemo.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "NidoraProgram.h"
 #include "Table.h"
 #include "Termination.h"
@@ -16,12 +17,12 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    createWindows();
+    const NidoraWindows windows;
     closeOnTermination(FNidora);
     FNidora->show();
     FNidora->DBMemo5->setFocus();
     QTest::keyClicks(FNidora->DBMemo5, QStringLiteral("nota in sospeso"));
-    if (FNidora->Tprogressi->state() != Table::Edit)
+    if (FNidora->data().Tprogressi->state() != Table::Edit)
         return 3;
     auto ready = [] {
         std::printf("ready\n");

@@ -139,3 +139,12 @@ QString sqlite3Query(const QString &file, const QString &sql)
     }
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
+
+bool showActive(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}

@@ -31,6 +31,10 @@ void answerModal(std::function<void(QWidget *dialog)> answer, int timeoutMs = 60
 // code that opens them.
 void readMessageAfterSaving(QString *text);
 
+// Shows a window and waits until it is on screen and active, as the user's
+// window is. False when it did not become active.
+bool showActive(QWidget *window);
+
 // Common answers.
 void clickButton(QWidget *dialog, const QString &text); // by its visible text, "&" ignored
 QString dialogText(QWidget *dialog);                       // message box text or labels joined

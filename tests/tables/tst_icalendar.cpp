@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QTest>
 
-class tst_ICalendar : public QObject
+class TestICalendar : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void eventsFromRecords();
 };
 
-void tst_ICalendar::escapedText_data()
+void TestICalendar::escapedText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
@@ -34,14 +34,14 @@ void tst_ICalendar::escapedText_data()
     QTest::newRow("colon and quotes untouched") << "ore 9:30 \"sala\"" << "ore 9:30 \"sala\"";
 }
 
-void tst_ICalendar::escapedText()
+void TestICalendar::escapedText()
 {
     QFETCH(QString, text);
     QFETCH(QString, escaped);
     QCOMPARE(ICalendar::escapedText(text), escaped);
 }
 
-void tst_ICalendar::foldedLine_data()
+void TestICalendar::foldedLine_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QList<int>>("octets"); // of each physical line, CRLF and leading space left out
@@ -58,7 +58,7 @@ void tst_ICalendar::foldedLine_data()
                                        << QList<int>{75, 73, 4};
 }
 
-void tst_ICalendar::foldedLine()
+void TestICalendar::foldedLine()
 {
     QFETCH(QByteArray, line);
     QFETCH(QList<int>, octets);
@@ -87,7 +87,7 @@ void tst_ICalendar::foldedLine()
 
 // One all-day event per dated record, in the records' order, its UID from the
 // stored identity; a record without a day makes none, an empty text no line.
-void tst_ICalendar::eventsFromRecords()
+void TestICalendar::eventsFromRecords()
 {
     const QVector<ICalendar::Appointment> records{
         {7, QDate(2011, 3, 5), QStringLiteral("Visita, controllo"), QStringLiteral("Portare:\nanalisi")},
@@ -124,5 +124,5 @@ void tst_ICalendar::eventsFromRecords()
     QVERIFY(!empty.contains("BEGIN:VEVENT"));
 }
 
-QTEST_GUILESS_MAIN(tst_ICalendar)
+QTEST_GUILESS_MAIN(TestICalendar)
 #include "tst_icalendar.moc"

@@ -16,7 +16,7 @@
 #include <QTextEdit>
 #include <memory>
 
-class TstInfo : public QObject
+class TestInfo : public QObject
 {
     Q_OBJECT
 
@@ -35,13 +35,14 @@ private:
     QWidget *open(QWidget *door, const std::function<void()> &whileOpen = {});
 
     std::unique_ptr<TempWorkDir> m_dir;
+    std::unique_ptr<NidoraWindows> m_windows;
 };
 
-void TstInfo::initTestCase()
+void TestInfo::initTestCase()
 {
     m_dir = std::make_unique<TempWorkDir>();
     Clock::setToday(QDate(2024, 3, 15));
-    createWindows();
+    m_windows = std::make_unique<NidoraWindows>();
     // Away from the middle of the screen, so that centring over the main
     // window and centring on the screen differ.
     FNidora->move(0, 0);
@@ -50,18 +51,15 @@ void TstInfo::initTestCase()
     QVERIFY(QTest::qWaitForWindowActive(FNidora));
 }
 
-void TstInfo::cleanupTestCase()
+void TestInfo::cleanupTestCase()
 {
     FNidora->close();
-    delete FParametri;
-    delete Fsplash;
-    delete FQresami;
-    delete FNidora;
+    m_windows.reset();
     m_dir.reset();
     Clock::reset();
 }
 
-QWidget *TstInfo::open(QWidget *door, const std::function<void()> &whileOpen)
+QWidget *TestInfo::open(QWidget *door, const std::function<void()> &whileOpen)
 {
     QWidget *shown = nullptr;
     answerModal([&](QWidget *dialog) {
@@ -74,7 +72,7 @@ QWidget *TstInfo::open(QWidget *door, const std::function<void()> &whileOpen)
     return shown;
 }
 
-void TstInfo::layout()
+void TestInfo::layout()
 {
     TFsplash *w = Fsplash;
     QCOMPARE(w->size(), QSize(608, 427));
@@ -126,7 +124,7 @@ void TstInfo::layout()
     QVERIFY(lines.at(5).contains(QStringLiteral("non sostituiscono il consiglio del medico o dell'ostetrica")));
 }
 
-void TstInfo::onlyOkCloses()
+void TestInfo::onlyOkCloses()
 {
     bool stillOpen = false;
     QRect frame;
@@ -149,7 +147,7 @@ void TstInfo::onlyOkCloses()
              qPrintable(QStringLiteral("frame at %1,%2").arg(frame.x()).arg(frame.y())));
 }
 
-void TstInfo::bothDoorsOpenTheSameWindow()
+void TestInfo::bothDoorsOpenTheSameWindow()
 {
     QWidget *fromButton = open(FNidora->BBInfo, [] {
         QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Home, Qt::ControlModifier);
@@ -165,7 +163,7 @@ void TstInfo::bothDoorsOpenTheSameWindow()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    TstInfo test;
+    TestInfo test;
     return QTest::qExec(&test, argc, argv);
 }
 

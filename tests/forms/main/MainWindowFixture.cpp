@@ -25,19 +25,6 @@ TableDef definitionOf(const QString &fileName)
     qFatal("no table %s", qPrintable(fileName));
 }
 
-// Writes a table file holding exactly these rows, through the tables' own
-// code: the rows are the seed of a newly created file.
-void writeTable(TableDef def, const QVector<QVariantList> &rows)
-{
-    QFile::remove(def.fileName);
-    def.seedRows = [rows] { return rows; };
-    Session session(QStringLiteral("Fixture"));
-    session.setActive(true);
-    Table table(&session, def);
-    table.open();
-    table.close();
-}
-
 } // namespace
 
 const QDate MainWindowFixture::kToday(2026, 3, 2);
@@ -64,7 +51,7 @@ void MainWindowFixture::writeExaminations(const QList<Period> &periods)
 {
     QVector<QVariantList> rows;
     for (const Period &p : periods)
-        rows.append({p.weekStart, p.weekEnd, p.esami, QVariant(), p.titolo});
+        rows.append(periodRow(p));
     writeTable(NidoraTables::examinations(), rows);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableFiles.h"
 #include "TestSupport.h"
 
 #include <QByteArray>
@@ -14,15 +15,6 @@ class QDialog;
 class QSlider;
 class QWidget;
 class TFNidora;
-
-// An examination period as the tests store it.
-struct Period
-{
-    int weekStart;
-    int weekEnd;
-    QString titolo;
-    QString esami;
-};
 
 // A weekly progress text as the tests store it.
 struct WeekText

@@ -7,6 +7,7 @@
 #include "DBMemo.h"
 #include "DatePicker.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Field.h"
 #include "NidoraTables.h"
 #include "Session.h"
@@ -107,7 +108,7 @@ QVector<QVariantList> storedAppointments()
 
 } // namespace
 
-class tst_Diary : public QObject
+class TestDiary : public QObject
 {
     Q_OBJECT
 
@@ -138,19 +139,16 @@ private:
     std::unique_ptr<TFNidora> m_form;
 };
 
-void tst_Diary::init()
+void TestDiary::init()
 {
     Clock::setToday(kToday);
     m_dir = std::make_unique<TempWorkDir>();
     m_form = std::make_unique<TFNidora>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
+    QVERIFY(showActive(m_form.get()));
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
 }
 
-void tst_Diary::cleanup()
+void TestDiary::cleanup()
 {
     if (m_form)
         m_form->close();
@@ -159,18 +157,18 @@ void tst_Diary::cleanup()
     Clock::reset();
 }
 
-void tst_Diary::addAppointment(const QDate &date, const QString &description, const QString &notes)
+void TestDiary::addAppointment(const QDate &date, const QString &description, const QString &notes)
 {
-    Table *t = m_form->TPrenotazioni;
+    Table *t = m_form->data().TPrenotazioni;
     t->append();
-    m_form->TPrenotazioniData->setValue(date);
-    m_form->TPrenotazioniAppuntamento->setAsString(description);
-    m_form->TPrenotazioniNote->setAsString(notes);
+    m_form->data().TPrenotazioniData->setValue(date);
+    m_form->data().TPrenotazioniAppuntamento->setAsString(description);
+    m_form->data().TPrenotazioniNote->setAsString(notes);
     t->post();
 }
 
 // The whole "Nuovo" road: pick the date, Yes, type the description, OK.
-void tst_Diary::clickNuovo(const QDate &date, const QString &description)
+void TestDiary::clickNuovo(const QDate &date, const QString &description)
 {
     m_form->DTPAppuntamento->setPickedDate(date);
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
@@ -180,7 +178,7 @@ void tst_Diary::clickNuovo(const QDate &date, const QString &description)
     QVERIFY(input->shown);
 }
 
-QStringList tst_Diary::gridRows() const
+QStringList TestDiary::gridRows() const
 {
     QStringList rows;
     const QAbstractItemModel *model = m_form->DBGrid1->model();
@@ -189,14 +187,14 @@ QStringList tst_Diary::gridRows() const
     return rows;
 }
 
-void tst_Diary::clickRow(int row, int column)
+void TestDiary::clickRow(int row, int column)
 {
     DBGrid *grid = m_form->DBGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, column)).center());
 }
 
-void tst_Diary::questionNamesThePickedDate()
+void TestDiary::questionNamesThePickedDate()
 {
     m_form->DTPAppuntamento->setPickedDate(QDate(2011, 3, 5));
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
@@ -207,7 +205,7 @@ void tst_Diary::questionNamesThePickedDate()
     QCOMPARE(question->buttons, (QStringList{"Yes", "No"}));
 }
 
-void tst_Diary::nuovoStoresTheAppointment_data()
+void TestDiary::nuovoStoresTheAppointment_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
@@ -220,7 +218,7 @@ void tst_Diary::nuovoStoresTheAppointment_data()
     QTest::newRow("Cancel stores an empty description") << "scritto e annullato" << "Cancel" << QVariant();
 }
 
-void tst_Diary::nuovoStoresTheAppointment()
+void TestDiary::nuovoStoresTheAppointment()
 {
     QFETCH(QString, typed);
     QFETCH(QString, button);
@@ -236,7 +234,7 @@ void tst_Diary::nuovoStoresTheAppointment()
     QVERIFY2(input->text.contains(QStringLiteral("Appuntamento:")), qPrintable(input->text));
     QCOMPARE(input->edit, QString());
 
-    Table *t = m_form->TPrenotazioni;
+    Table *t = m_form->data().TPrenotazioni;
     QCOMPARE(t->state(), Table::Browse);
     QCOMPARE(t->recordCount(), 1);
     const QVector<QVariantList> rows = storedAppointments();
@@ -248,12 +246,12 @@ void tst_Diary::nuovoStoresTheAppointment()
     QCOMPARE(m_form->DBGrid1->currentIndex().row(), 0);
 }
 
-void tst_Diary::noToTheQuestionAddsNothing()
+void TestDiary::noToTheQuestionAddsNothing()
 {
     addAppointment(QDate(2011, 3, 10), QStringLiteral("prima"));
     addAppointment(QDate(2011, 3, 20), QStringLiteral("seconda"));
     clickRow(0);
-    QCOMPARE(m_form->TPrenotazioni->recNo(), 0);
+    QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
 
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
     const auto input = answer(QStringLiteral("inputBox"), press(QStringLiteral("OK")), 300);
@@ -262,12 +260,12 @@ void tst_Diary::noToTheQuestionAddsNothing()
     QTest::qWait(400);
     QVERIFY(!input->shown);
     QCOMPARE(storedAppointments().size(), 2);
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
-    QCOMPARE(m_form->TPrenotazioni->recNo(), 0);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
+    QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
     QCOMPARE(m_form->DBGrid1->currentIndex().row(), 0);
 }
 
-void tst_Diary::diaryReadsByDateThenEntry()
+void TestDiary::diaryReadsByDateThenEntry()
 {
     clickNuovo(QDate(2011, 4, 2), QStringLiteral("terza per data"));
     clickNuovo(QDate(2011, 3, 5), QStringLiteral("prima per data"));
@@ -287,7 +285,7 @@ void tst_Diary::diaryReadsByDateThenEntry()
     QCOMPARE(gridRows(), expected);
 }
 
-void tst_Diary::cancellaDeletesTheSelectedAppointment_data()
+void TestDiary::cancellaDeletesTheSelectedAppointment_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("left");
@@ -296,7 +294,7 @@ void tst_Diary::cancellaDeletesTheSelectedAppointment_data()
                         << QStringList{"05/03/2011 | prima", "10/03/2011 | seconda", "20/03/2011 | terza"};
 }
 
-void tst_Diary::cancellaDeletesTheSelectedAppointment()
+void TestDiary::cancellaDeletesTheSelectedAppointment()
 {
     QFETCH(QString, button);
     QFETCH(QStringList, left);
@@ -314,11 +312,11 @@ void tst_Diary::cancellaDeletesTheSelectedAppointment()
     QCOMPARE(gridRows(), left);
     QCOMPARE(storedAppointments().size(), left.size());
     // After a deletion the next appointment is the current one.
-    QCOMPARE(m_form->TPrenotazioniAppuntamento->asString(),
+    QCOMPARE(m_form->data().TPrenotazioniAppuntamento->asString(),
              button == QLatin1String("Yes") ? QStringLiteral("terza") : QStringLiteral("seconda"));
 }
 
-void tst_Diary::cancellaOnAnEmptyDiary()
+void TestDiary::cancellaOnAnEmptyDiary()
 {
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
     const auto error = answer(QStringLiteral("errorBox"), press(QStringLiteral("OK")));
@@ -327,13 +325,13 @@ void tst_Diary::cancellaOnAnEmptyDiary()
     QVERIFY(error->shown);
     QCOMPARE(error->text, QStringLiteral("Cannot perform this operation on an empty dataset"));
     QCOMPARE(error->detail, QStringLiteral("EDatabaseError"));
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
-    QCOMPARE(m_form->TPrenotazioni->recordCount(), 0);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
+    QCOMPARE(m_form->data().TPrenotazioni->recordCount(), 0);
     QCOMPARE(storedAppointments().size(), 0);
     QCOMPARE(m_form->DBGrid1->model()->rowCount(), 0);
 }
 
-void tst_Diary::cancellaAbandonsAPendingRow()
+void TestDiary::cancellaAbandonsAPendingRow()
 {
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
     addAppointment(QDate(2011, 3, 10), QStringLiteral("seconda"));
@@ -341,7 +339,7 @@ void tst_Diary::cancellaAbandonsAPendingRow()
     DBGrid *grid = m_form->DBGrid1;
     clickRow(1);
     QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Insert);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Insert);
     QTest::keyClick(grid, Qt::Key_V);
     auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(2, 1)));
     QVERIFY(edit);
@@ -350,12 +348,12 @@ void tst_Diary::cancellaAbandonsAPendingRow()
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
     QTest::mouseClick(m_form->BBCancella, Qt::LeftButton);
     QVERIFY(question->shown);
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(gridRows(), (QStringList{"05/03/2011 | prima", "10/03/2011 | seconda"}));
     QCOMPARE(storedAppointments().size(), 2);
 }
 
-void tst_Diary::notesFollowTheCurrentAppointment()
+void TestDiary::notesFollowTheCurrentAppointment()
 {
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"), QStringLiteral("portare le analisi"));
     addAppointment(QDate(2011, 3, 10), QStringLiteral("seconda"), QStringLiteral("a digiuno"));
@@ -369,21 +367,21 @@ void tst_Diary::notesFollowTheCurrentAppointment()
     notes->setFocus();
     notes->moveCursor(QTextCursor::End);
     QTest::keyClicks(notes, QStringLiteral(", dalle 8"));
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Edit);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     clickRow(0);
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(notes->toPlainText(), QStringLiteral("portare le analisi"));
     QCOMPARE(storedAppointments().at(1).at(2), QVariant(QStringLiteral("a digiuno, dalle 8")));
 }
 
-void tst_Diary::badDateTypedInTheGridStaysInEdit_data()
+void TestDiary::badDateTypedInTheGridStaysInEdit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::newRow("no such day") << "31/02/2025";
     QTest::newRow("not a date") << "abc";
 }
 
-void tst_Diary::badDateTypedInTheGridStaysInEdit()
+void TestDiary::badDateTypedInTheGridStaysInEdit()
 {
     QFETCH(QString, typed);
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
@@ -401,13 +399,13 @@ void tst_Diary::badDateTypedInTheGridStaysInEdit()
     QVERIFY(error->shown);
     QCOMPARE(error->text, QStringLiteral("'%1' is not a valid date").arg(typed));
     QCOMPARE(error->detail, QStringLiteral("EConvertError"));
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Edit);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(edit->text(), typed);
 
     // Escape drops the text, a second Escape the edit: the stored day is untouched.
     QTest::keyClick(edit, Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Escape);
-    QCOMPARE(m_form->TPrenotazioni->state(), Table::Browse);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(storedAppointments().at(0).at(0), QVariant(QDate(2011, 3, 5)));
     QCOMPARE(gridRows(), QStringList{QStringLiteral("05/03/2011 | prima")});
 }
@@ -415,7 +413,7 @@ void tst_Diary::badDateTypedInTheGridStaysInEdit()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    tst_Diary test;
+    TestDiary test;
     return QTest::qExec(&test, argc, argv);
 }
 

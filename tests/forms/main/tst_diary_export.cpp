@@ -9,6 +9,7 @@
 #include "DBMemo.h"
 #include "DatabaseError.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Field.h"
 #include "ICalendar.h"
 #include "SmallDisk.h"
@@ -81,7 +82,7 @@ QStringList uids(const Imported &imported)
 
 } // namespace
 
-class tst_DiaryExport : public QObject
+class TestDiaryExport : public QObject
 {
     Q_OBJECT
 
@@ -104,18 +105,15 @@ private:
     std::unique_ptr<TFNidora> m_form;
 };
 
-void tst_DiaryExport::init()
+void TestDiaryExport::init()
 {
     Clock::setToday(QDate(2011, 3, 1));
     m_dir = std::make_unique<TempWorkDir>();
     m_form = std::make_unique<TFNidora>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(showActive(m_form.get()));
 }
 
-void tst_DiaryExport::cleanup()
+void TestDiaryExport::cleanup()
 {
     if (m_form)
         m_form->close();
@@ -124,19 +122,19 @@ void tst_DiaryExport::cleanup()
     Clock::reset();
 }
 
-void tst_DiaryExport::add(const Appointment &a)
+void TestDiaryExport::add(const Appointment &a)
 {
-    m_form->TPrenotazioni->append();
-    m_form->TPrenotazioniData->setValue(a.date);
-    m_form->TPrenotazioniAppuntamento->setAsString(a.description);
-    m_form->TPrenotazioniNote->setAsString(a.notes);
-    m_form->TPrenotazioni->post();
+    m_form->data().TPrenotazioni->append();
+    m_form->data().TPrenotazioniData->setValue(a.date);
+    m_form->data().TPrenotazioniAppuntamento->setAsString(a.description);
+    m_form->data().TPrenotazioniNote->setAsString(a.notes);
+    m_form->data().TPrenotazioni->post();
 }
 
 // Right-click on the grid, "Esporta calendario…", the file name typed into
 // the save dialog and Enter.
 // With errorBox, the error box that follows is read and closed.
-void tst_DiaryExport::exportFromMenu(const QString &path, QString *errorBox)
+void TestDiaryExport::exportFromMenu(const QString &path, QString *errorBox)
 {
     DBGrid *grid = m_form->DBGrid1;
     auto *menu = grid->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"));
@@ -173,7 +171,7 @@ void tst_DiaryExport::exportFromMenu(const QString &path, QString *errorBox)
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
-void tst_DiaryExport::threeAppointmentsImportCorrectly()
+void TestDiaryExport::threeAppointmentsImportCorrectly()
 {
     for (const Appointment &a : kThree)
         add(a);
@@ -191,7 +189,7 @@ void tst_DiaryExport::threeAppointmentsImportCorrectly()
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), 3);
 
     // The events are the table's records, in the grid's order.
-    Table *t = m_form->TPrenotazioni;
+    Table *t = m_form->data().TPrenotazioni;
     for (int row = 0; row < t->recordCount(); ++row) {
         const QJsonObject e = imported.events.at(row);
         const QDate day = t->valueAt(row, 0).toDate();
@@ -207,25 +205,25 @@ void tst_DiaryExport::threeAppointmentsImportCorrectly()
     QCOMPARE(imported.events.at(0).value(QStringLiteral("summary")).toString(), kThree.at(0).description);
 }
 
-void tst_DiaryExport::uidsStayAcrossExports()
+void TestDiaryExport::uidsStayAcrossExports()
 {
     for (const Appointment &a : kThree)
         add(a);
     const QString first = m_dir->file(QStringLiteral("primo.ics"));
     const QString second = m_dir->file(QStringLiteral("secondo.ics"));
-    CalendarExport::writeFile(first, ICalendar::calendar(*m_form->TPrenotazioni,
+    CalendarExport::writeFile(first, ICalendar::calendar(*m_form->data().TPrenotazioni,
                                                               QDateTime(QDate(2011, 3, 1), QTime(10, 0))));
 
     // Edited, reopened, one removed and one added: the others keep their UIDs.
-    Table *t = m_form->TPrenotazioni;
+    Table *t = m_form->data().TPrenotazioni;
     t->moveTo(0);
     t->edit();
-    m_form->TPrenotazioniAppuntamento->setAsString(QStringLiteral("Visita spostata"));
+    m_form->data().TPrenotazioniAppuntamento->setAsString(QStringLiteral("Visita spostata"));
     t->post();
     m_form->close();
     m_form = std::make_unique<TFNidora>();
     m_form->show();
-    t = m_form->TPrenotazioni;
+    t = m_form->data().TPrenotazioni;
     t->moveTo(2);
     t->remove();
     add({QDate(2011, 6, 1), QStringLiteral("Nuova visita"), QString()});
@@ -243,7 +241,7 @@ void tst_DiaryExport::uidsStayAcrossExports()
     QVERIFY(!a.contains(b.at(2)));
 }
 
-void tst_DiaryExport::undatedAppointmentIsLeftOut()
+void TestDiaryExport::undatedAppointmentIsLeftOut()
 {
     add(kThree.at(0));
     // A row begun in the grid with only a description.
@@ -256,7 +254,7 @@ void tst_DiaryExport::undatedAppointmentIsLeftOut()
     QVERIFY(edit);
     QTest::keyClicks(edit, QStringLiteral("enza data"));
     QTest::keyClick(edit, Qt::Key_Up);
-    QCOMPARE(m_form->TPrenotazioni->recordCount(), 2);
+    QCOMPARE(m_form->data().TPrenotazioni->recordCount(), 2);
 
     const QString path = m_dir->file(QStringLiteral("visite.ics"));
     exportFromMenu(path);
@@ -266,7 +264,7 @@ void tst_DiaryExport::undatedAppointmentIsLeftOut()
     QCOMPARE(imported.events.at(0).value(QStringLiteral("summary")).toString(), kThree.at(0).description);
 }
 
-void tst_DiaryExport::cancelWritesNothing()
+void TestDiaryExport::cancelWritesNothing()
 {
     add(kThree.at(0));
     DBGrid *grid = m_form->DBGrid1;
@@ -286,7 +284,7 @@ void tst_DiaryExport::cancelWritesNothing()
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.ics")}), QStringList());
 }
 
-void tst_DiaryExport::unwritableFileIsAnError()
+void TestDiaryExport::unwritableFileIsAnError()
 {
     const QString path = m_dir->file(QStringLiteral("manca/visite.ics"));
     try {
@@ -302,7 +300,7 @@ void tst_DiaryExport::unwritableFileIsAnError()
 // The case seen by a user: exporting again over last month's file on a disk
 // that is full. The old file keeps its bytes, nothing else is left in the
 // folder, and the error box says which file and why.
-void tst_DiaryExport::fullDiskKeepsTheOldFile()
+void TestDiaryExport::fullDiskKeepsTheOldFile()
 {
     SmallDisk disk;
     if (!disk.isMounted())
@@ -311,7 +309,7 @@ void tst_DiaryExport::fullDiskKeepsTheOldFile()
     for (const Appointment &a : kThree)
         add(a);
     const QString path = disk.file(QStringLiteral("visite.ics"));
-    CalendarExport::writeFile(path, ICalendar::calendar(*m_form->TPrenotazioni,
+    CalendarExport::writeFile(path, ICalendar::calendar(*m_form->data().TPrenotazioni,
                                                              QDateTime(QDate(2011, 2, 1), QTime(9, 0))));
     const QByteArray old = [&] {
         QFile file(path);
@@ -338,7 +336,7 @@ void tst_DiaryExport::fullDiskKeepsTheOldFile()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    tst_DiaryExport test;
+    TestDiaryExport test;
     return QTest::qExec(&test, argc, argv);
 }
 

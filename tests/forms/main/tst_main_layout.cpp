@@ -12,6 +12,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Field.h"
 #include "FocusFrame.h"
 #include "Image.h"
@@ -33,7 +34,7 @@
 
 using F = MainWindowFixture;
 
-class TstMainLayout : public QObject
+class TestMainLayout : public QObject
 {
     Q_OBJECT
 
@@ -73,19 +74,19 @@ private:
     TFNidora *w = nullptr;
 };
 
-void TstMainLayout::initTestCase()
+void TestMainLayout::initTestCase()
 {
     m_fixture = std::make_unique<F>();
     m_fixture->writeStandardTables(12 * 7);
     w = m_fixture->open();
 }
 
-void TstMainLayout::cleanupTestCase()
+void TestMainLayout::cleanupTestCase()
 {
     m_fixture.reset();
 }
 
-void TstMainLayout::window()
+void TestMainLayout::window()
 {
     // The client area of a 1023 x 705 window with the usual frame.
     QCOMPARE(w->size(), QSize(1015, 671));
@@ -105,7 +106,7 @@ void TstMainLayout::window()
              qPrintable(QStringLiteral("%1, %2 from the centre").arg(off.x()).arg(off.y())));
 }
 
-void TstMainLayout::controls_data()
+void TestMainLayout::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -126,7 +127,7 @@ void TstMainLayout::controls_data()
         QTest::newRow(name) << QString::fromLatin1(name) << geometry;
 }
 
-void TstMainLayout::controls()
+void TestMainLayout::controls()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
@@ -136,7 +137,7 @@ void TstMainLayout::controls()
     QCOMPARE(control->geometry(), geometry);
 }
 
-void TstMainLayout::labels_data()
+void TestMainLayout::labels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("position");
@@ -180,7 +181,7 @@ void TstMainLayout::labels_data()
                               << r.points << r.bold;
 }
 
-void TstMainLayout::labels()
+void TestMainLayout::labels()
 {
     QFETCH(QString, name);
     QFETCH(QPoint, position);
@@ -203,7 +204,7 @@ void TstMainLayout::labels()
              qPrintable(QStringLiteral("%1 x %2").arg(label->width()).arg(label->height())));
 }
 
-void TstMainLayout::colours_data()
+void TestMainLayout::colours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("colour");
@@ -221,7 +222,7 @@ void TstMainLayout::colours_data()
     QTest::newRow("Label18") << "Label18" << QColor(255, 0, 0) << window;
 }
 
-void TstMainLayout::colours()
+void TestMainLayout::colours()
 {
     QFETCH(QString, name);
     QFETCH(QColor, colour);
@@ -237,7 +238,7 @@ void TstMainLayout::colours()
     QCOMPARE(QColor(shot.pixel(sample)).rgb(), colour.rgb());
 }
 
-void TstMainLayout::weekScaleOverTicks_data()
+void TestMainLayout::weekScaleOverTicks_data()
 {
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
@@ -246,7 +247,7 @@ void TstMainLayout::weekScaleOverTicks_data()
     QTest::newRow("small") << 9 << false;
 }
 
-void TstMainLayout::weekScaleOverTicks()
+void TestMainLayout::weekScaleOverTicks()
 {
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
@@ -283,7 +284,7 @@ void TstMainLayout::weekScaleOverTicks()
     scale->setFont(kept);
 }
 
-void TstMainLayout::trimesterStripUnderBar()
+void TestMainLayout::trimesterStripUnderBar()
 {
     TrackBar *bar = w->TBSettimane;
     auto tick = [bar](qreal week) {
@@ -325,7 +326,7 @@ void TstMainLayout::trimesterStripUnderBar()
     }
 }
 
-void TstMainLayout::tabOrder()
+void TestMainLayout::tabOrder()
 {
     const QStringList expected{"TBSettimane", "DBMemo2", "DBMemo5", "DBMemo4", "BBStampa", "DBGrid1",
                                "DTPAppuntamento", "DBMemo3", "BBNew", "BBCancella", "DBEMamma",
@@ -349,7 +350,7 @@ void TstMainLayout::tabOrder()
     w->TBSettimane->setFocus();
 }
 
-void TstMainLayout::contactCardToggles()
+void TestMainLayout::contactCardToggles()
 {
     QVERIFY(!w->DBMEBiglietto->isVisible());
     QTest::mouseClick(w->BBContatti, Qt::LeftButton);
@@ -365,20 +366,20 @@ void TstMainLayout::contactCardToggles()
     QCOMPARE(w->childAt(w->Image1->geometry().center()), w->Image1);
 }
 
-void TstMainLayout::contactCardShowsStoredText()
+void TestMainLayout::contactCardShowsStoredText()
 {
     // A contact text saved meanwhile (as the setup window does) shows.
     const QString text = QStringLiteral("Consultorio: tel. 0456\nPronto soccorso: 112");
-    w->TNidora->edit();
-    w->TNidoraContatti->setAsString(text);
-    w->TNidora->post();
+    w->data().TNidora->edit();
+    w->data().TNidoraContatti->setAsString(text);
+    w->data().TNidora->post();
     QTest::mouseClick(w->BBContatti, Qt::LeftButton);
     QCOMPARE(w->DBMEBiglietto->toPlainText(), text);
     QTest::mouseClick(w->BBContatti, Qt::LeftButton);
     QVERIFY(!w->DBMEBiglietto->isVisible());
 }
 
-void TstMainLayout::contactCardIsReadOnly()
+void TestMainLayout::contactCardIsReadOnly()
 {
     QTest::mouseClick(w->BBContatti, Qt::LeftButton);
     const QString shown = w->DBMEBiglietto->toPlainText();
@@ -387,12 +388,12 @@ void TstMainLayout::contactCardIsReadOnly()
     QTest::keyClicks(w->DBMEBiglietto, QStringLiteral("abc"));
     QTest::keyClick(w->DBMEBiglietto, Qt::Key_Backspace);
     QCOMPARE(w->DBMEBiglietto->toPlainText(), shown);
-    QCOMPARE(w->TNidora->state(), Table::Browse);
+    QCOMPARE(w->data().TNidora->state(), Table::Browse);
     QTest::mouseClick(w->BBContatti, Qt::LeftButton);
     QVERIFY(!w->DBMEBiglietto->isVisible());
 }
 
-void TstMainLayout::popupMenuOnExamListOnly_data()
+void TestMainLayout::popupMenuOnExamListOnly_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("programMenu");
@@ -403,7 +404,7 @@ void TstMainLayout::popupMenuOnExamListOnly_data()
     QTest::newRow("week notes") << "DBMemo5" << false;
 }
 
-void TstMainLayout::popupMenuOnExamListOnly()
+void TestMainLayout::popupMenuOnExamListOnly()
 {
     QFETCH(QString, name);
     QFETCH(bool, programMenu);
@@ -439,7 +440,7 @@ void TstMainLayout::popupMenuOnExamListOnly()
     QVERIFY(!w->PMSetup->isVisible());
 }
 
-void TstMainLayout::popupMenuFromKeyboard_data()
+void TestMainLayout::popupMenuFromKeyboard_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("shiftF10"); // else what the Menu key sends
@@ -452,7 +453,7 @@ void TstMainLayout::popupMenuFromKeyboard_data()
 }
 
 // Shift+F10 opens the same pop-up menus as the Menu key; Escape closes them.
-void TstMainLayout::popupMenuFromKeyboard()
+void TestMainLayout::popupMenuFromKeyboard()
 {
     QFETCH(QString, name);
     QFETCH(bool, shiftF10);
@@ -493,7 +494,7 @@ void TstMainLayout::popupMenuFromKeyboard()
     answer.stop();
 }
 
-void TstMainLayout::accessibleNames_data()
+void TestMainLayout::accessibleNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spoken");
@@ -520,7 +521,7 @@ void TstMainLayout::accessibleNames_data()
 
 // What a screen reader says for each control, read through Qt's
 // accessibility interface.
-void TstMainLayout::accessibleNames()
+void TestMainLayout::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, spoken);
@@ -531,7 +532,7 @@ void TstMainLayout::accessibleNames()
     QCOMPARE(readable->text(QAccessible::Name), spoken);
 }
 
-void TstMainLayout::weekBarReadAsWeek()
+void TestMainLayout::weekBarReadAsWeek()
 {
     QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(w->TBSettimane);
     QVERIFY(readable);
@@ -556,7 +557,7 @@ void TstMainLayout::weekBarReadAsWeek()
     QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 12"));
 }
 
-void TstMainLayout::focusRingOnEveryControl_data()
+void TestMainLayout::focusRingOnEveryControl_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"TBSettimane", "DBMemo2", "DBMemo5", "DBMemo4", "BBStampa", "DBGrid1",
@@ -567,7 +568,7 @@ void TstMainLayout::focusRingOnEveryControl_data()
 
 // The control with the keyboard focus has a ring round it in the ring's
 // colour, read-only panels and buttons included; the others have none.
-void TstMainLayout::focusRingOnEveryControl()
+void TestMainLayout::focusRingOnEveryControl()
 {
     QFETCH(QString, name);
     QWidget *control = w->findChild<QWidget *>(name);
@@ -589,7 +590,7 @@ void TstMainLayout::focusRingOnEveryControl()
 }
 
 // A window where nothing has the focus shows no ring anywhere.
-void TstMainLayout::focusRingHiddenWithoutFocus()
+void TestMainLayout::focusRingHiddenWithoutFocus()
 {
     QWidget window;
     window.resize(200, 100);
@@ -606,7 +607,7 @@ int main(int argc, char **argv)
 {
     // The application object gives every window Shift+F10.
     Application app(argc, argv);
-    TstMainLayout test;
+    TestMainLayout test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_main_layout.moc"

@@ -6,6 +6,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "Table.h"
 #include "TrackBar.h"
 
@@ -17,7 +18,7 @@
 
 using F = MainWindowFixture;
 
-class TstWeekBar : public QObject
+class TestWeekBar : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +48,7 @@ private:
     static QWidget *openSetup(TFNidora *w, const std::function<void()> &whileOpen = {});
 };
 
-QStringList TstWeekBar::acceptedTitles(Table *table)
+QStringList TestWeekBar::acceptedTitles(Table *table)
 {
     QStringList titles;
     const int index = table->fieldByName(QStringLiteral("Titolo"))->index();
@@ -56,14 +57,14 @@ QStringList TstWeekBar::acceptedTitles(Table *table)
     return titles;
 }
 
-void TstWeekBar::typeInto(DBMemo *memo, const QString &text)
+void TestWeekBar::typeInto(DBMemo *memo, const QString &text)
 {
     QTest::mouseClick(memo->viewport(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), memo);
     QTest::keyClicks(memo, text);
 }
 
-QWidget *TstWeekBar::openSetup(TFNidora *w, const std::function<void()> &whileOpen)
+QWidget *TestWeekBar::openSetup(TFNidora *w, const std::function<void()> &whileOpen)
 {
     QTest::mouseClick(w->DBMemo1->viewport(), Qt::RightButton);
     if (!QTest::qWaitFor([w] { return w->PMSetup->isVisible(); }))
@@ -82,7 +83,7 @@ QWidget *TstWeekBar::openSetup(TFNidora *w, const std::function<void()> &whileOp
 
 // ---- filters ---------------------------------------------------------------------
 
-void TstWeekBar::filters_data()
+void TestWeekBar::filters_data()
 {
     QTest::addColumn<int>("week");
     QTest::addColumn<QStringList>("accepted");
@@ -102,7 +103,7 @@ void TstWeekBar::filters_data()
     QTest::newRow("week 40: the last") << 40 << titles({{22, 40}});
 }
 
-void TstWeekBar::filters()
+void TestWeekBar::filters()
 {
     QFETCH(int, week);
     QFETCH(QStringList, accepted);
@@ -113,7 +114,7 @@ void TstWeekBar::filters()
     f.selectWeek(week);
     QCOMPARE(w->TBSettimane->position(), week);
 
-    QCOMPARE(acceptedTitles(w->Tesami), accepted);
+    QCOMPARE(acceptedTitles(w->data().Tesami), accepted);
     // The panels show the first accepted period in stored order.
     const QString title = accepted.value(0);
     QCOMPARE(w->DBText1->text(), title);
@@ -121,13 +122,13 @@ void TstWeekBar::filters()
     exams.replace(QStringLiteral("Periodo"), QStringLiteral("Esami"));
     QCOMPARE(w->DBMemo1->toPlainText(), exams);
 
-    QCOMPARE(w->Tprogressi->recordCount(), 1);
+    QCOMPARE(w->data().Tprogressi->recordCount(), 1);
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(week));
 }
 
 // ---- start ------------------------------------------------------------------------
 
-void TstWeekBar::startOnFirstWeeks_data()
+void TestWeekBar::startOnFirstWeeks_data()
 {
     QTest::addColumn<int>("daysAgo");
     QTest::newRow("today: week 0") << 0;
@@ -137,7 +138,7 @@ void TstWeekBar::startOnFirstWeeks_data()
     QTest::newRow("in the future: week 0") << -3;
 }
 
-void TstWeekBar::startOnFirstWeeks()
+void TestWeekBar::startOnFirstWeeks()
 {
     QFETCH(int, daysAgo);
 
@@ -147,36 +148,36 @@ void TstWeekBar::startOnFirstWeeks()
 
     QCOMPARE(w->TBSettimane->position(), 1);
     // The examination periods are filtered from the moment they open...
-    QVERIFY(w->Tesami->filtered());
-    QCOMPARE(acceptedTitles(w->Tesami), QStringList{F::periodTitle(1, 12)});
+    QVERIFY(w->data().Tesami->filtered());
+    QCOMPARE(acceptedTitles(w->data().Tesami), QStringList{F::periodTitle(1, 12)});
     QCOMPARE(w->DBMemo1->toPlainText(), F::periodExams(1, 12));
     // ...while the bar's change event has not run: the progress panel shows
     // the first text in stored order, that of week 40.
-    QVERIFY(!w->Tprogressi->filtered());
+    QVERIFY(!w->data().Tprogressi->filtered());
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(40));
 
     // A touch of the bar filters, even when the position stays where it is.
     QTest::keyClick(w->TBSettimane, Qt::Key_Home);
     QCOMPARE(w->TBSettimane->position(), 1);
-    QVERIFY(w->Tprogressi->filtered());
+    QVERIFY(w->data().Tprogressi->filtered());
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(1));
 }
 
-void TstWeekBar::startFurtherOnFiltersBoth()
+void TestWeekBar::startFurtherOnFiltersBoth()
 {
     F f;
     f.writeStandardTables(15 * 7 + 3);
     TFNidora *w = f.open();
 
     QCOMPARE(w->TBSettimane->position(), 15);
-    QVERIFY(w->Tprogressi->filtered());
+    QVERIFY(w->data().Tprogressi->filtered());
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(15));
     QCOMPARE(w->DBText1->text(), F::periodTitle(12, 20));
 }
 
 // ---- notes --------------------------------------------------------------------------
 
-void TstWeekBar::noteSaved_data()
+void TestWeekBar::noteSaved_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("trigger");
@@ -194,7 +195,7 @@ void TstWeekBar::noteSaved_data()
     QTest::newRow("week note, closing the window") << "DBMemo5" << "close" << progressi << 27;
 }
 
-void TstWeekBar::noteSaved()
+void TestWeekBar::noteSaved()
 {
     QFETCH(QString, panel);
     QFETCH(QString, trigger);
@@ -227,13 +228,13 @@ void TstWeekBar::noteSaved()
         bool unfiltered = false;
         QString noteWhileOpen;
         QWidget *shown = openSetup(w, [&] {
-            unfiltered = !w->Tesami->filtered();
+            unfiltered = !w->data().Tesami->filtered();
             noteWhileOpen = f.column(fileName, QStringLiteral("Note")).value(row);
         });
         QCOMPARE(shown, f.setupWindow());
         QVERIFY(unfiltered);
         QCOMPARE(noteWhileOpen, note);
-        QVERIFY(w->Tesami->filtered());
+        QVERIFY(w->data().Tesami->filtered());
         QCOMPARE(memo->toPlainText(), note);
     } else {
         f.close();
@@ -244,7 +245,7 @@ void TstWeekBar::noteSaved()
     QCOMPARE(notes.count(note), 1);
 }
 
-void TstWeekBar::nothingTypedWritesNothing()
+void TestWeekBar::nothingTypedWritesNothing()
 {
     F f;
     f.writeStandardTables(35);
@@ -267,7 +268,7 @@ void TstWeekBar::nothingTypedWritesNothing()
     QCOMPARE(f.fileBytes(QStringLiteral("progressi.db")), weeks);
 }
 
-void TstWeekBar::typingRefusedWithoutRecord_data()
+void TestWeekBar::typingRefusedWithoutRecord_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<int>("week");
@@ -276,7 +277,7 @@ void TstWeekBar::typingRefusedWithoutRecord_data()
     QTest::newRow("week note, no text for week 30") << "DBMemo5" << 30 << "progressi.db";
 }
 
-void TstWeekBar::typingRefusedWithoutRecord()
+void TestWeekBar::typingRefusedWithoutRecord()
 {
     QFETCH(QString, panel);
     QFETCH(int, week);
@@ -289,7 +290,7 @@ void TstWeekBar::typingRefusedWithoutRecord()
     f.selectWeek(week);
     auto *memo = w->findChild<DBMemo *>(panel);
     QVERIFY(memo);
-    Table *table = memo == w->DBMemo4 ? w->Tesami : w->Tprogressi;
+    Table *table = memo == w->DBMemo4 ? w->data().Tesami : w->data().Tprogressi;
     QCOMPARE(table->recordCount(), 0);
 
     QVERIFY(memo->isReadOnly());
@@ -309,7 +310,7 @@ void TstWeekBar::typingRefusedWithoutRecord()
 
 // ---- the bar under keys and mouse ----------------------------------------------------
 
-void TstWeekBar::keysMoveOneWeek_data()
+void TestWeekBar::keysMoveOneWeek_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expected");
@@ -323,7 +324,7 @@ void TstWeekBar::keysMoveOneWeek_data()
     QTest::newRow("End") << int(Qt::Key_End) << 40;
 }
 
-void TstWeekBar::keysMoveOneWeek()
+void TestWeekBar::keysMoveOneWeek()
 {
     QFETCH(int, key);
     QFETCH(int, expected);
@@ -340,7 +341,7 @@ void TstWeekBar::keysMoveOneWeek()
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(expected));
 }
 
-void TstWeekBar::draggingRefiltersAtEveryStep()
+void TestWeekBar::draggingRefiltersAtEveryStep()
 {
     F f;
     f.writeStandardTables(35);
@@ -350,7 +351,7 @@ void TstWeekBar::draggingRefiltersAtEveryStep()
 
     auto thumbAt = [bar](int week) { return F::thumbRect(bar, week).center(); };
 
-    QSignalSpy refilters(w->Tprogressi, &Table::layoutChanged);
+    QSignalSpy refilters(w->data().Tprogressi, &Table::layoutChanged);
     QTest::mousePress(bar, Qt::LeftButton, {}, thumbAt(5));
     QVERIFY(bar->isSliderDown());
     for (int week : {6, 7, 9, 12, 8}) {
@@ -366,5 +367,5 @@ void TstWeekBar::draggingRefiltersAtEveryStep()
     QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(8));
 }
 
-QTEST_MAIN(TstWeekBar)
+QTEST_MAIN(TestWeekBar)
 #include "tst_week_bar.moc"

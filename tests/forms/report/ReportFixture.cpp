@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Qresami.h"
 #include "Field.h"
 #include "PreviewWindow.h"
@@ -20,7 +21,7 @@ ReportFixture::ReportFixture()
 {
     Clock::setToday(QDate(2024, 3, 1));
     FNidora = new TFNidora;
-    FQresami = new TFQresami;
+    FQresami = new TFQresami(FNidora->data());
     FNidora->setReportPreview([] { FQresami->QREsami->preview(); });
     FNidora->show();
 }
@@ -37,16 +38,16 @@ ReportFixture::~ReportFixture()
 
 void ReportFixture::setSettings(const QString &titolo, const QString &report, const QString &nominativo)
 {
-    FNidora->TNidora->edit();
-    FNidora->TNidoraTitolo->setAsString(titolo);
-    FNidora->TNidoraReport->setAsString(report);
-    FNidora->TNidoraNominativo->setAsString(nominativo);
-    FNidora->TNidora->post();
+    FNidora->data().TNidora->edit();
+    FNidora->data().TNidoraTitolo->setAsString(titolo);
+    FNidora->data().TNidoraReport->setAsString(report);
+    FNidora->data().TNidoraNominativo->setAsString(nominativo);
+    FNidora->data().TNidora->post();
 }
 
 void ReportFixture::setPeriods(const QVector<Period> &periods)
 {
-    Table *t = FNidora->Tesami;
+    Table *t = FNidora->data().Tesami;
     t->setFiltered(false);
     while (!t->isEmpty()) {
         t->first();
@@ -54,11 +55,11 @@ void ReportFixture::setPeriods(const QVector<Period> &periods)
     }
     for (const Period &p : periods) {
         t->append();
-        FNidora->TesamiWeekstart->setAsInteger(p.weekStart);
-        FNidora->TesamiWeekend->setAsInteger(p.weekEnd);
-        FNidora->TesamiTitolo->setAsString(p.titolo);
-        FNidora->TesamiEsami->setAsString(p.esami);
-        FNidora->TesamiNote->setAsString(p.note);
+        FNidora->data().TesamiWeekstart->setAsInteger(p.weekStart);
+        FNidora->data().TesamiWeekend->setAsInteger(p.weekEnd);
+        FNidora->data().TesamiTitolo->setAsString(p.titolo);
+        FNidora->data().TesamiEsami->setAsString(p.esami);
+        FNidora->data().TesamiNote->setAsString(p.note);
         t->post();
     }
     t->setFiltered(true);
@@ -67,7 +68,7 @@ void ReportFixture::setPeriods(const QVector<Period> &periods)
 void ReportFixture::selectWeek(int week)
 {
     FNidora->TBSettimane->setPosition(week);
-    FNidora->Tesami->setFiltered(true);
+    FNidora->data().Tesami->setFiltered(true);
 }
 
 QString ReportFixture::renderPdf(const QString &name)

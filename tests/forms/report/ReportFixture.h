@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableFiles.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -9,16 +10,6 @@
 #include <functional>
 
 class PreviewWindow;
-
-// An examination period as the tests store it.
-struct Period
-{
-    int weekStart;
-    int weekEnd;
-    QString titolo;
-    QString esami;
-    QString note;
-};
 
 // The main window and the report holder over fresh tables in a temporary
 // working folder, the main window shown, the clock on a fixed day.

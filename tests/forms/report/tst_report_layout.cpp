@@ -2,6 +2,7 @@
 
 #include "DBMemo.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Qresami.h"
 #include "Field.h"
 #include "Report.h"
@@ -239,7 +240,7 @@ void TestReportLayout::detailBlocksFollowThePeriodsOfTheWeek()
     QCOMPARE(wordsMatching(words, QStringLiteral("Annotazioni:")).size(), accepted);
 
     // Running through the periods leaves the table on the last accepted one.
-    QCOMPARE(FNidora->TesamiTitolo->asString(), QStringLiteral("Periodo%1").arg(accepted));
+    QCOMPARE(FNidora->data().TesamiTitolo->asString(), QStringLiteral("Periodo%1").arg(accepted));
     QCOMPARE(FNidora->DBMemo1->toPlainText(), QStringLiteral("Esame%1").arg(accepted));
 }
 
@@ -271,16 +272,16 @@ void TestReportLayout::pendingNoteIsPostedWhenTheReportStarts()
     fixture.selectWeek(11);
     FNidora->DBMemo4->setFocus();
     QTest::keyClicks(FNidora->DBMemo4, QStringLiteral("Digiuno"));
-    QCOMPARE(FNidora->Tesami->state(), Table::Edit);
+    QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
 
     const QVector<PdfWord> words = pdfWords(fixture.renderPdf());
     const QVector<PdfWord> note = wordsMatching(words, QStringLiteral("Digiuno"));
     QCOMPARE(note.size(), 1);
     QVERIFY(qAbs(note.constFirst().box.top() - (kFirstDetailTop + 72.0)) <= kTolerance);
 
-    QCOMPARE(FNidora->Tesami->state(), Table::Browse);
-    FNidora->Tesami->first();
-    QCOMPARE(FNidora->TesamiNote->asString(), QStringLiteral("Digiuno"));
+    QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
+    FNidora->data().Tesami->first();
+    QCOMPARE(FNidora->data().TesamiNote->asString(), QStringLiteral("Digiuno"));
 }
 
 void TestReportLayout::shippedPeriodPrintsWhole_data()

@@ -8,6 +8,7 @@
 #include "DBMemo.h"
 #include "DBText.h"
 #include "F_Main.h"
+#include "NidoraData.h"
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
@@ -20,6 +21,7 @@
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
+#include "TableFiles.h"
 #include "TestSupport.h"
 #include "TrackBar.h"
 
@@ -42,34 +44,6 @@ const QVector<QVariantList> kPeriods{
     {1, 13, QStringLiteral("Esami del primo periodo"), QString(), QStringLiteral("Primo periodo")},
     {14, 18, QStringLiteral("Esami del secondo periodo"), QString(), QStringLiteral("Secondo periodo")},
 };
-
-// Creates a table file holding the given rows.
-void createTable(TableDef def, const QVector<QVariantList> &rows)
-{
-    def.seedRows = [rows] { return rows; };
-    Session session(QStringLiteral("Fixture"));
-    session.setActive(true);
-    Table table(&session, def);
-    table.open();
-}
-
-// The stored records of a table, read through a connection of its own.
-QVector<QVariantList> storedRows(const TableDef &def)
-{
-    Session session(QStringLiteral("Check"));
-    session.setActive(true);
-    Table table(&session, def);
-    table.setFiltered(false);
-    table.open();
-    QVector<QVariantList> rows;
-    for (int r = 0; r < table.recordCount(); ++r) {
-        QVariantList row;
-        for (int f = 0; f < table.fieldCount(); ++f)
-            row << table.valueAt(r, f);
-        rows << row;
-    }
-    return rows;
-}
 
 QVariant stored(const TableDef &def, int row, int field)
 {
@@ -99,7 +73,7 @@ enum PeriodField { Weekstart, Weekend, Esami, Note, TitoloPeriodo };
 
 } // namespace
 
-class TstSetup : public QObject
+class TestSetup : public QObject
 {
     Q_OBJECT
 
@@ -131,39 +105,33 @@ private:
     static QLineEdit *typeInCell(int row, int column, const QString &text);
 
     std::unique_ptr<TempWorkDir> m_dir;
+    std::unique_ptr<NidoraWindows> m_windows;
     QString m_contatti;
 };
 
-void TstSetup::init()
+void TestSetup::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     Clock::setToday(kToday);
     m_contatti = QStringLiteral("Ostetrica: tel. 000");
-    createTable(NidoraTables::settings(), {{kToday.addDays(-7 * kWeek - 3), QStringLiteral("Anna"), m_contatti,
+    writeTable(NidoraTables::settings(), {{kToday.addDays(-7 * kWeek - 3), QStringLiteral("Anna"), m_contatti,
                             QStringLiteral("Intestazione"), QStringLiteral("Titolo stampa")}});
-    createTable(NidoraTables::examinations(), kPeriods);
-    createWindows();
+    writeTable(NidoraTables::examinations(), kPeriods);
+    m_windows = std::make_unique<NidoraWindows>();
     FNidora->show();
     QCOMPARE(FNidora->TBSettimane->position(), kWeek);
 }
 
-void TstSetup::cleanup()
+void TestSetup::cleanup()
 {
     if (FNidora)
         FNidora->close();
-    delete FParametri;
-    delete Fsplash;
-    delete FQresami;
-    delete FNidora;
-    FParametri = nullptr;
-    Fsplash = nullptr;
-    FQresami = nullptr;
-    FNidora = nullptr;
+    m_windows.reset();
     m_dir.reset();
     Clock::reset();
 }
 
-void TstSetup::openSetup(const std::function<void()> &whileOpen)
+void TestSetup::openSetup(const std::function<void()> &whileOpen)
 {
     bool opened = false;
     answerModal([&](QWidget *dialog) {
@@ -184,14 +152,14 @@ void TstSetup::openSetup(const std::function<void()> &whileOpen)
     QVERIFY(!FParametri->isVisible());
 }
 
-void TstSetup::typeInto(QWidget *control, const QString &text)
+void TestSetup::typeInto(QWidget *control, const QString &text)
 {
     control->setFocus();
     QTest::keyClick(control, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(control, text);
 }
 
-QLineEdit *TstSetup::typeInCell(int row, int column, const QString &text)
+QLineEdit *TestSetup::typeInCell(int row, int column, const QString &text)
 {
     QLineEdit *editor = editCell(row, column, text);
     if (editor)
@@ -199,7 +167,7 @@ QLineEdit *TstSetup::typeInCell(int row, int column, const QString &text)
     return editor;
 }
 
-QLineEdit *TstSetup::editCell(int row, int column, const QString &text)
+QLineEdit *TestSetup::editCell(int row, int column, const QString &text)
 {
     DBGrid *grid = FParametri->DBGrid1;
     const QModelIndex cell = grid->model()->index(row, column);
@@ -215,7 +183,7 @@ QLineEdit *TstSetup::editCell(int row, int column, const QString &text)
     return editor;
 }
 
-void TstSetup::layout()
+void TestSetup::layout()
 {
     struct Place
     {
@@ -254,7 +222,7 @@ void TstSetup::layout()
     QCOMPARE(w->BitBtn2->text(), QStringLiteral("Annulla"));
 
     // Bindings: every control edits the main window's tables.
-    QCOMPARE(w->DBGrid1->dataSource(), FNidora->DSEsami);
+    QCOMPARE(w->DBGrid1->dataSource(), FNidora->data().DSEsami);
     const QAbstractItemModel *grid = w->DBGrid1->model();
     const QList<std::tuple<QString, QString, Qt::Alignment>> columns{
         {QStringLiteral("Weekstart"), QStringLiteral("Dalla Sett."), Qt::AlignHCenter},
@@ -264,18 +232,18 @@ void TstSetup::layout()
     QCOMPARE(grid->columnCount(), int(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
         const auto &[field, title, alignment] = columns.at(c);
-        QCOMPARE(w->DBGrid1->tableModel()->fieldAt(c), FNidora->Tesami->fieldByName(field));
+        QCOMPARE(w->DBGrid1->tableModel()->fieldAt(c), FNidora->data().Tesami->fieldByName(field));
         QCOMPARE(grid->headerData(c, Qt::Horizontal).toString(), title);
         const auto align = grid->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         QCOMPARE(align & Qt::AlignHorizontal_Mask, alignment);
     }
     QCOMPARE(w->DBGrid1->titleFont().pixelSize(), defaultFormFont().pixelSize());
     const QList<std::tuple<FieldDataLink *, DataSource *, QString>> links{
-        {w->DBMemo1->dataLink(), FNidora->DSEsami, QStringLiteral("Esami")},
-        {w->DBMemo2->dataLink(), FNidora->DSEsami, QStringLiteral("Note")},
-        {w->DBMemo3->dataLink(), FNidora->DSNidora, QStringLiteral("Contatti")},
-        {w->DBMemo4->dataLink(), FNidora->DSNidora, QStringLiteral("Report")},
-        {w->DBEdit1->dataLink(), FNidora->DSNidora, QStringLiteral("Titolo")},
+        {w->DBMemo1->dataLink(), FNidora->data().DSEsami, QStringLiteral("Esami")},
+        {w->DBMemo2->dataLink(), FNidora->data().DSEsami, QStringLiteral("Note")},
+        {w->DBMemo3->dataLink(), FNidora->data().DSNidora, QStringLiteral("Contatti")},
+        {w->DBMemo4->dataLink(), FNidora->data().DSNidora, QStringLiteral("Report")},
+        {w->DBEdit1->dataLink(), FNidora->data().DSNidora, QStringLiteral("Titolo")},
     };
     for (const auto &[link, source, field] : links) {
         QCOMPARE(link->dataSource(), source);
@@ -300,8 +268,8 @@ void TstSetup::layout()
         QCOMPARE(w->windowTitle(), QStringLiteral("Nidora Impostazioni parametri programma"));
         QCOMPARE(w->frameGeometry(), QRect(196, 68, 812, 637));
         QVERIFY(w->isModal());
-        QVERIFY(!FNidora->Tesami->filtered());
-        QCOMPARE(FNidora->Tesami->recordCount(), int(kPeriods.size()));
+        QVERIFY(!FNidora->data().Tesami->filtered());
+        QCOMPARE(FNidora->data().Tesami->recordCount(), int(kPeriods.size()));
         QCOMPARE(w->DBMemo1->toPlainText(), kPeriods.at(0).at(Esami).toString());
         QCOMPARE(w->DBMemo3->toPlainText(), m_contatti);
         // Escape does not close the window.
@@ -309,11 +277,11 @@ void TstSetup::layout()
         QVERIFY(w->isVisible());
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
     });
-    QVERIFY(FNidora->Tesami->filtered());
-    QCOMPARE(FNidora->Tesami->recordCount(), 0); // no period covers week 20
+    QVERIFY(FNidora->data().Tesami->filtered());
+    QCOMPARE(FNidora->data().Tesami->recordCount(), 0); // no period covers week 20
 }
 
-void TstSetup::saveOrAbandonPendingEdits_data()
+void TestSetup::saveOrAbandonPendingEdits_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("kept");
@@ -321,7 +289,7 @@ void TstSetup::saveOrAbandonPendingEdits_data()
     QTest::newRow("Annulla") << QStringLiteral("Annulla") << false;
 }
 
-void TstSetup::saveOrAbandonPendingEdits()
+void TestSetup::saveOrAbandonPendingEdits()
 {
     QFETCH(QString, button);
     QFETCH(bool, kept);
@@ -330,12 +298,12 @@ void TstSetup::saveOrAbandonPendingEdits()
         typeInto(FParametri->DBMemo1, QStringLiteral("Nuovo: "));
         typeInto(FParametri->DBMemo3, QStringLiteral("Consultorio. "));
         typeInto(FParametri->DBMemo4, QStringLiteral("Note: "));
-        QCOMPARE(FNidora->Tesami->state(), Table::Edit);
-        QCOMPARE(FNidora->TNidora->state(), Table::Edit);
+        QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
+        QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
         clickButton(FParametri, button);
     });
-    QCOMPARE(FNidora->TNidora->state(), Table::Browse);
-    QCOMPARE(FNidora->Tesami->state(), Table::Browse);
+    QCOMPARE(FNidora->data().TNidora->state(), Table::Browse);
+    QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
 
     const QString esami = kept ? QStringLiteral("Nuovo: ") + original : original;
     const QString contatti = kept ? QStringLiteral("Consultorio. ") + m_contatti : m_contatti;
@@ -343,7 +311,7 @@ void TstSetup::saveOrAbandonPendingEdits()
     QCOMPARE(stored(NidoraTables::examinations(), 0, Esami).toString(), esami);
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(), contatti);
     QCOMPARE(stored(NidoraTables::settings(), 0, ReportHeading).toString(), report);
-    QCOMPARE(FNidora->TNidoraContatti->asString(), contatti);
+    QCOMPARE(FNidora->data().TNidoraContatti->asString(), contatti);
     QCOMPARE(FNidora->DBMEBiglietto->toPlainText(), contatti);
 
     // Nothing of it survives an abandon: the next opening shows what is stored.
@@ -354,7 +322,7 @@ void TstSetup::saveOrAbandonPendingEdits()
     });
 }
 
-void TstSetup::closeBoxLeavesSettingsPending()
+void TestSetup::closeBoxLeavesSettingsPending()
 {
     const QString original = kPeriods.at(0).at(Esami).toString();
     openSetup([&] {
@@ -363,10 +331,10 @@ void TstSetup::closeBoxLeavesSettingsPending()
         FParametri->close(); // the close box
     });
     // Putting the filter back posted the modified period...
-    QCOMPARE(FNidora->Tesami->state(), Table::Browse);
+    QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
     QCOMPARE(stored(NidoraTables::examinations(), 0, Esami).toString(), QStringLiteral("Chiuso: ") + original);
     // ...while the settings change waits for the next post of its table.
-    QCOMPARE(FNidora->TNidora->state(), Table::Edit);
+    QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(), m_contatti);
 
     // A later "Salva" posts it, even with nothing new typed.
@@ -374,7 +342,7 @@ void TstSetup::closeBoxLeavesSettingsPending()
         QCOMPARE(FParametri->DBMemo3->toPlainText(), QStringLiteral("In sospeso. ") + m_contatti);
         QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
     });
-    QCOMPARE(FNidora->TNidora->state(), Table::Browse);
+    QCOMPARE(FNidora->data().TNidora->state(), Table::Browse);
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(), QStringLiteral("In sospeso. ") + m_contatti);
 
     // Closed again with a pending settings change, closing the main window posts it.
@@ -382,13 +350,13 @@ void TstSetup::closeBoxLeavesSettingsPending()
         typeInto(FParametri->DBMemo3, QStringLiteral("Ultimo. "));
         FParametri->close();
     });
-    QCOMPARE(FNidora->TNidora->state(), Table::Edit);
+    QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
     QVERIFY(FNidora->close());
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(),
              QStringLiteral("Ultimo. In sospeso. ") + m_contatti);
 }
 
-void TstSetup::titleTakesAtMostFiftyCharacters()
+void TestSetup::titleTakesAtMostFiftyCharacters()
 {
     const QString typed = QString(60, QLatin1Char('x'));
     openSetup([&] {
@@ -401,14 +369,14 @@ void TstSetup::titleTakesAtMostFiftyCharacters()
     QCOMPARE(stored(NidoraTables::settings(), 0, Titolo).toString(), typed.left(50));
 }
 
-void TstSetup::rowLeftInTheGridStaysPosted_data()
+void TestSetup::rowLeftInTheGridStaysPosted_data()
 {
     saveOrAbandonPendingEdits_data();
 }
 
 // Moving to another row of the grid posts the row left behind: the buttons
 // only decide about the row still pending.
-void TstSetup::rowLeftInTheGridStaysPosted()
+void TestSetup::rowLeftInTheGridStaysPosted()
 {
     QFETCH(QString, button);
     QFETCH(bool, kept);
@@ -417,11 +385,11 @@ void TstSetup::rowLeftInTheGridStaysPosted()
         typeInCell(0, 2, QStringLiteral("Primo, rivisto"));
         typeInto(FParametri->DBMemo1, QStringLiteral("Rivisto: "));
         QTest::keyClick(grid, Qt::Key_Down);
-        QCOMPARE(FNidora->Tesami->recNo(), 1);
-        QCOMPARE(FNidora->Tesami->state(), Table::Browse);
+        QCOMPARE(FNidora->data().Tesami->recNo(), 1);
+        QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
         typeInCell(1, 2, QStringLiteral("Secondo, rivisto"));
         typeInto(FParametri->DBMemo2, QStringLiteral("Nota sul secondo"));
-        QCOMPARE(FNidora->Tesami->state(), Table::Edit);
+        QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         clickButton(FParametri, button);
     });
     const QVector<QVariantList> rows = storedRows(NidoraTables::examinations());
@@ -435,14 +403,14 @@ void TstSetup::rowLeftInTheGridStaysPosted()
 
 // A period whose start comes after its end is stored and matches no week;
 // once its bounds cover the week of the main window, the main window shows it.
-void TstSetup::newPeriodShowsOnceItCoversTheWeek()
+void TestSetup::newPeriodShowsOnceItCoversTheWeek()
 {
     openSetup([&] {
         DBGrid *grid = FParametri->DBGrid1;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(1, 0)).center());
         QTest::keyClick(grid, Qt::Key_Down); // past the last row: a new one
-        QCOMPARE(FNidora->Tesami->state(), Table::Insert);
+        QCOMPARE(FNidora->data().Tesami->state(), Table::Insert);
         typeInCell(2, 0, QStringLiteral("20"));
         typeInCell(2, 1, QStringLiteral("19"));
         typeInCell(2, 2, QStringLiteral("Terzo periodo"));
@@ -453,7 +421,7 @@ void TstSetup::newPeriodShowsOnceItCoversTheWeek()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(2),
              (QVariantList{20, 19, QStringLiteral("Esami del terzo periodo"), QVariant(), QStringLiteral("Terzo periodo")}));
-    QCOMPARE(FNidora->Tesami->recordCount(), 0);
+    QCOMPARE(FNidora->data().Tesami->recordCount(), 0);
     QCOMPARE(FNidora->DBMemo1->toPlainText(), QString());
 
     openSetup([&] {
@@ -461,12 +429,12 @@ void TstSetup::newPeriodShowsOnceItCoversTheWeek()
         QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
     });
     QCOMPARE(stored(NidoraTables::examinations(), 2, Weekend).toInt(), 23);
-    QCOMPARE(FNidora->Tesami->recordCount(), 1);
+    QCOMPARE(FNidora->data().Tesami->recordCount(), 1);
     QCOMPARE(FNidora->DBMemo1->toPlainText(), QStringLiteral("Esami del terzo periodo"));
     QCOMPARE(FNidora->DBText1->text(), QStringLiteral("Terzo periodo"));
 }
 
-void TstSetup::badWeekBoundIsRefused_data()
+void TestSetup::badWeekBoundIsRefused_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -484,7 +452,7 @@ void TstSetup::badWeekBoundIsRefused_data()
 
 // A refused week bound is reported; the row stays in edit with everything
 // typed so far, and once corrected it is saved with the rest.
-void TstSetup::badWeekBoundIsRefused()
+void TestSetup::badWeekBoundIsRefused()
 {
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -502,7 +470,7 @@ void TstSetup::badWeekBoundIsRefused()
             QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!errors.texts.isEmpty());
         stayedOpen = FParametri->isVisible();
-        QCOMPARE(FNidora->Tesami->state(), Table::Edit);
+        QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         QCOMPARE(editor->text(), typed);
         note = FParametri->DBMemo2->toPlainText();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -522,7 +490,7 @@ void TstSetup::badWeekBoundIsRefused()
 // Shift+F10 on the examination list opens the same pop-up menu as a right
 // click; the window's controls are named for a screen reader after their
 // captions.
-void TstSetup::openedFromKeyboardAndNamed()
+void TestSetup::openedFromKeyboardAndNamed()
 {
     QMap<QString, QString> names;
     bool opened = false;
@@ -561,7 +529,7 @@ void TstSetup::openedFromKeyboardAndNamed()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    TstSetup test;
+    TestSetup test;
     return QTest::qExec(&test, argc, argv);
 }
 

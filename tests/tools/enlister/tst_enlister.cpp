@@ -78,7 +78,7 @@ const QStringList registration{"initializeCom", "load dir with blanks/server.so"
 Q_DECLARE_METATYPE(Raise)
 Q_DECLARE_METATYPE(ExitCode)
 
-class tst_Enlister : public QObject
+class TestEnlister : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private slots:
     void comApartment();
 };
 
-void tst_Enlister::run_data()
+void TestEnlister::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("loadFails");
@@ -132,7 +132,7 @@ void tst_Enlister::run_data()
         << ExitCode::RegistrationRaised;
 }
 
-void tst_Enlister::run()
+void TestEnlister::run()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, loadFails);
@@ -156,7 +156,7 @@ void tst_Enlister::run()
     QCOMPARE(platform.calls, calls);
 }
 
-void tst_Enlister::comApartment()
+void TestEnlister::comApartment()
 {
     QVERIFY(!ComApartment::isInitialized());
     QCOMPARE(ComApartment::initialize(ComModel::Apartment), StatusOk);
@@ -184,5 +184,5 @@ void tst_Enlister::comApartment()
     ComApartment::uninitialize();
 }
 
-QTEST_APPLESS_MAIN(tst_Enlister)
+QTEST_APPLESS_MAIN(TestEnlister)
 #include "tst_enlister.moc"

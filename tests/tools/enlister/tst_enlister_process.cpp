@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_EnlisterProcess : public QObject
+class TestEnlisterProcess : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private:
     QString m_blankServer;
 };
 
-void tst_EnlisterProcess::initTestCase()
+void TestEnlisterProcess::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath("dir with blanks"));
@@ -29,7 +29,7 @@ void tst_EnlisterProcess::initTestCase()
     QVERIFY(QFile::copy(REGISTERING_SERVER, m_blankServer));
 }
 
-void tst_EnlisterProcess::run_data()
+void TestEnlisterProcess::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -50,7 +50,7 @@ void tst_EnlisterProcess::run_data()
         << QStringLiteral("server unloaded\nRuntime error 217 at 00000000\nthe class table is locked\n");
 }
 
-void tst_EnlisterProcess::run()
+void TestEnlisterProcess::run()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -73,5 +73,5 @@ void tst_EnlisterProcess::run()
     QCOMPARE(QFile::exists(marker), registered);
 }
 
-QTEST_GUILESS_MAIN(tst_EnlisterProcess)
+QTEST_GUILESS_MAIN(TestEnlisterProcess)
 #include "tst_enlister_process.moc"

@@ -79,7 +79,7 @@ QByteArray describe(const QByteArray &text)
 
 } // namespace
 
-class tst_EnlisterWine : public QObject
+class TestEnlisterWine : public QObject
 {
     Q_OBJECT
 
@@ -109,12 +109,12 @@ private:
     bool m_serverStarted = false;
 };
 
-QString tst_EnlisterWine::serverPath(const QString &name) const
+QString TestEnlisterWine::serverPath(const QString &name) const
 {
     return testsDir + '/' + name;
 }
 
-QProcess *tst_EnlisterWine::wine(const QStringList &arguments)
+QProcess *TestEnlisterWine::wine(const QStringList &arguments)
 {
     auto *process = new QProcess(this);
     process->setProcessEnvironment(m_environment);
@@ -122,7 +122,7 @@ QProcess *tst_EnlisterWine::wine(const QStringList &arguments)
     return process;
 }
 
-bool tst_EnlisterWine::runWine(const QStringList &arguments, QByteArray *output, int *exitCode)
+bool TestEnlisterWine::runWine(const QStringList &arguments, QByteArray *output, int *exitCode)
 {
     QProcess *process = wine(arguments);
     const bool finished = process->waitForFinished(120000);
@@ -135,7 +135,7 @@ bool tst_EnlisterWine::runWine(const QStringList &arguments, QByteArray *output,
     return ok;
 }
 
-bool tst_EnlisterWine::runWineserver(const QStringList &arguments)
+bool TestEnlisterWine::runWineserver(const QStringList &arguments)
 {
     QProcess server;
     server.setProcessEnvironment(m_environment);
@@ -147,7 +147,7 @@ bool tst_EnlisterWine::runWineserver(const QStringList &arguments)
 // where the kernel runs no 32-bit programs, starting the 32-bit loader fails
 // ("Exec format error"). Any other failure to start it fails the test. Notes
 // what the loader says its version is.
-QString tst_EnlisterWine::cannotRunReason()
+QString TestEnlisterWine::cannotRunReason()
 {
     QProcess version;
     version.start(m_wine, {"--version"});
@@ -169,7 +169,7 @@ QString tst_EnlisterWine::cannotRunReason()
 
 // Makes a fresh prefix and starts its server, with the quiet, display-less
 // environment of the whole test.
-void tst_EnlisterWine::bootPrefix()
+void TestEnlisterWine::bootPrefix()
 {
     // A private prefix, quiet, with no display and no Mono or Gecko
     // installers.
@@ -207,7 +207,7 @@ void tst_EnlisterWine::bootPrefix()
     }
 }
 
-void tst_EnlisterWine::initTestCase()
+void TestEnlisterWine::initTestCase()
 {
     const QString build = QStringLiteral("%1-bit build").arg(bits);
     if (enlisterPath.isEmpty())
@@ -245,13 +245,13 @@ void tst_EnlisterWine::initTestCase()
     QVERIFY(QFile::copy(serverPath("registering_server.dll"), m_blankServer));
 }
 
-void tst_EnlisterWine::cleanupTestCase()
+void TestEnlisterWine::cleanupTestCase()
 {
     if (m_serverStarted)
         runWineserver({"-k"});
 }
 
-void tst_EnlisterWine::init()
+void TestEnlisterWine::init()
 {
     int exitCode = 0;
     QVERIFY(runWine({"reg", "delete", serverKey, "/f"}, nullptr, &exitCode));
@@ -259,7 +259,7 @@ void tst_EnlisterWine::init()
     QVERIFY2(exitCode != 0, "the server's key is still there");
 }
 
-void tst_EnlisterWine::run_data()
+void TestEnlisterWine::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -283,7 +283,7 @@ void tst_EnlisterWine::run_data()
         << QStringList{windowsPath(serverPath("handling_server.dll"))} << 12 << QString();
 }
 
-void tst_EnlisterWine::run()
+void TestEnlisterWine::run()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -305,7 +305,7 @@ void tst_EnlisterWine::run()
     }
 }
 
-void tst_EnlisterWine::raisedErrorIsShownInABox_data()
+void TestEnlisterWine::raisedErrorIsShownInABox_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("address"); // a pattern for the address in the box
@@ -327,7 +327,7 @@ void tst_EnlisterWine::raisedErrorIsShownInABox_data()
            "leaves the library ends the program in the library's own run-time";
 }
 
-void tst_EnlisterWine::raisedErrorIsShownInABox()
+void TestEnlisterWine::raisedErrorIsShownInABox()
 {
     QFETCH(QString, server);
     QFETCH(QString, address);
@@ -366,5 +366,5 @@ void tst_EnlisterWine::raisedErrorIsShownInABox()
     QVERIFY2(printed == output, ("output not " + describe(output) + ": " + seen).constData());
 }
 
-QTEST_GUILESS_MAIN(tst_EnlisterWine)
+QTEST_GUILESS_MAIN(TestEnlisterWine)
 #include "tst_enlister_wine.moc"

@@ -1,0 +1,39 @@
+#include "TableFiles.h"
+
+#include "Session.h"
+
+#include <QFile>
+
+QVariantList periodRow(const Period &period)
+{
+    return {period.weekStart, period.weekEnd, period.esami, period.note.isEmpty() ? QVariant() : period.note,
+            period.titolo};
+}
+
+void writeTable(TableDef def, const QVector<QVariantList> &rows)
+{
+    QFile::remove(def.fileName);
+    def.seedRows = [rows] { return rows; };
+    Session session(QStringLiteral("Fixture"));
+    session.setActive(true);
+    Table table(&session, def);
+    table.open();
+    table.close();
+}
+
+QVector<QVariantList> storedRows(const TableDef &def)
+{
+    Session session(QStringLiteral("Check"));
+    session.setActive(true);
+    Table table(&session, def);
+    table.setFiltered(false);
+    table.open();
+    QVector<QVariantList> rows;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < table.fieldCount(); ++f)
+            row << table.valueAt(r, f);
+        rows << row;
+    }
+    return rows;
+}
