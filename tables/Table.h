@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowStore.h" // TableDef, Row
 #include "Field.h"
 #include "PendingEdits.h"
 
@@ -10,24 +11,12 @@
 #include <memory>
 
 class Session;
-struct sqlite3;
-struct sqlite3_stmt;
-
-// What a table stores and how it is created the first time.
-struct TableDef
-{
-    QString fileName;  // file in the working directory, e.g. "esami.DB"
-    QString sqlName;   // name of the SQL table inside the file
-    QVector<FieldDef> fields;
-    int sortField = -1; // stored order: this field, then order of entry; -1 = order of entry
-    bool filteredAtOpen = false;
-    std::function<QVector<QVariantList>()> seedRows; // rows of a newly created file
-};
 
 // A table of records kept in one SQLite file, with the record states and
 // operations the windows rely on: open/close, edit, insert, post, cancel,
 // delete, a record filter, and a current record that bound controls follow.
-// Every post is one durable transaction. Errors are raised as EDatabaseError.
+// The file itself is its RowStore's: every post is one durable transaction
+// there. Errors are raised as EDatabaseError.
 class Table : public QObject
 {
     Q_OBJECT
@@ -108,42 +97,20 @@ signals:
     void layoutChanged();
 
 private:
-    struct Row
-    {
-        qint64 id = 0;
-        QVariantList values;
-    };
-
     void requireActive() const;
     void takePendingEdits();
     void setState(State state);
     void startInsert(int position);
-    void createFile(const QString &path);
-    void openConnection(const QString &path, bool readOnly);
-    void closeConnection();
-    void validateSchema();
-    void loadRows();
-    void ensureWritable(const QString &what);
+    QVector<QVariantList> seedRows() const;
     bool changesStoredRecord() const;
     void rebuildView();
     bool accepts(int rowIndex);
+    void sortRows();
     int sortedPosition(const Row &row, int skipIndex) const;
     bool lessThan(const Row &a, const Row &b) const;
     int indexOfId(qint64 id) const;
     void moveCurrent(int row);
     void writeRecord();
-    QString filePath() const;
-    enum class Access { Read, Write };
-    // What is wrong with the table's file as the file system sees it (missing,
-    // a dangling link, empty, replaced, read-only...), or "" when nothing is.
-    QString fileProblem(Access access) const;
-    // The cause of the engine's failure rc: the file system's view of the
-    // file when it sees a problem, else the engine's code in words.
-    QString causeOf(int rc, Access access) const;
-    // Raises the engine's failure rc with its cause, or a failure of known cause.
-    [[noreturn]] void raise(const QString &what, int rc, Access access = Access::Read) const;
-    [[noreturn]] void raise(const QString &what, const QString &cause) const;
-    QString sqliteMessage() const;
 
     Session *m_session;
     TableDef m_def;
@@ -153,16 +120,7 @@ private:
     FilterHandler m_filterHandler;
     PendingEdits m_pendingEdits;
 
-    sqlite3 *m_db = nullptr;
-    QString m_path;
-    // The file the connection opened, to tell when another has taken its name.
-    struct FileId
-    {
-        bool known = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-    };
-    FileId m_fileId;
+    RowStore m_store;     // the file, open while the table is active
     QVector<Row> m_rows;  // every record, in stored order
     QVector<int> m_view;  // indices into m_rows of the reachable records
     int m_current = -1;   // index into m_view

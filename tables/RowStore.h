@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Field.h"
+#include "DatabaseError.h"
+
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+struct sqlite3;
+
+// What a table stores and how it is created the first time.
+struct TableDef
+{
+    QString fileName;  // file in the working directory, e.g. "esami.DB"
+    QString sqlName;   // name of the SQL table inside the file
+    QVector<FieldDef> fields;
+    int sortField = -1; // stored order: this field, then order of entry; -1 = order of entry
+    bool filteredAtOpen = false;
+    std::function<QVector<QVariantList>()> seedRows; // rows of a newly created file
+};
+
+// One stored record: its identity in the file and a value per field (null,
+// int, QString or QDate, as the field's type says).
+struct Row
+{
+    qint64 id = 0;
+    QVariantList values;
+};
+
+// The SQLite file of one table: creates it the first time (private to its
+// owner, put in place whole even when several programs start at once), opens
+// and checks it, reads its records and writes them one durable transaction
+// at a time. It knows no record states: the Table does. Errors are raised as
+// EDatabaseError naming the file and the cause.
+class RowStore
+{
+public:
+    using SeedRows = std::function<QVector<QVariantList>()>;
+
+    explicit RowStore(const TableDef &def);
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // Opens the definition's file in the working directory, creating it first
+    // with the rows seed gives (values as the fields store them) when there is
+    // no file yet, checks that it is one of this program's tables with every
+    // field, and returns its records in order of entry. On failure nothing is
+    // left open. A file without write bits is opened to be read only.
+    QVector<Row> open(const SeedRows &seed);
+    void close();
+
+    // Each write is one transaction, on the disk when the call returns. A file
+    // opened to be read only is opened again for writing when it has become
+    // writable.
+    qint64 insert(const QVariantList &values); // returns the new record's id
+    void update(const Row &row);
+    void remove(qint64 id);
+
+private:
+    enum class Access { Read, Write };
+    void createFile(const SeedRows &seed);
+    void openConnection(bool readOnly);
+    void closeConnection();
+    void validateSchema();
+    QVector<Row> loadRows();
+    void ensureWritable(const QString &what);
+    void write(const QString &sql, const Row &row, bool newRecord);
+    // What is wrong with the file as the file system sees it (missing, a
+    // dangling link, empty, replaced, read-only...), or "" when nothing is.
+    QString fileProblem(Access access) const;
+    // The engine's failure rc at doing what, with its cause and message.
+    EDatabaseError failure(const QString &what, int rc, Access access = Access::Read) const;
+    QString engineMessage() const;
+
+    TableDef m_def;
+    sqlite3 *m_db = nullptr;
+    QString m_path; // while open
+    // The file the connection opened, to tell when another has taken its name.
+    struct FileId
+    {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    FileId m_fileId;
+};
