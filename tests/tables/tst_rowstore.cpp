@@ -188,10 +188,10 @@ void TestRowStore::errorTexts()
         const qint64 id = store.open(kNoSeed).at(0).id;
         if (situation == QLatin1String("save read-only")) {
             QVERIFY(QFile::setPermissions(path, kReadOnly));
-            call = [&] { store.update({id, {2, QVariant(), QVariant(), QVariant()}}); };
+            call = [&store, id] { store.update({id, {2, QVariant(), QVariant(), QVariant()}}); };
         } else if (situation == QLatin1String("delete read-only")) {
             QVERIFY(QFile::setPermissions(path, kReadOnly));
-            call = [&] { store.remove(id); };
+            call = [&store, id] { store.remove(id); };
         } else if (situation == QLatin1String("save locked")) {
             call = [&] {
                 sqlite3 *other = nullptr;
