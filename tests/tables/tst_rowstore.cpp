@@ -15,25 +15,6 @@
 
 namespace {
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EDatabaseError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-// Runs SQL on a file through a connection of its own.
-void execute(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
 // The sample table kept in order of its date: the store must still give its
 // records back in order of entry, the Table makes the stored order.
 TableDef datedTable()

@@ -21,17 +21,6 @@ const QString kClosed = QStringLiteral("Cannot perform this operation on a close
 const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
 const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
 
-// The text of the error the call raises, or an empty string.
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const NidoraError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 QString kindOf(const std::function<void()> &call)
 {
     try {

@@ -30,16 +30,6 @@
 
 namespace {
 
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EDatabaseError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -431,12 +421,6 @@ void TestTableFiles::unusableFile()
         real.fieldByName(QStringLiteral("Note"))->setAsString(QString(20000, QLatin1Char('n')));
         real.post();
     };
-    auto sqlite = [&](const char *sql) {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    };
     if (kind == QLatin1String("garbage")) {
         QByteArray bytes;
         for (int i = 0; i < 5000; ++i)
@@ -459,11 +443,11 @@ void TestTableFiles::unusableFile()
             bytes[i] = char(0xA5 ^ i);
         writeAll(path, bytes);
     } else if (kind == QLatin1String("foreign")) {
-        sqlite("CREATE TABLE esami (Weekstart INTEGER, Weekend INTEGER, Esami TEXT, Note TEXT, Titolo TEXT);"
-               "INSERT INTO esami VALUES (1, 13, 'altro', '', 'altro')");
+        execute(path, "CREATE TABLE esami (Weekstart INTEGER, Weekend INTEGER, Esami TEXT, Note TEXT, Titolo TEXT);"
+                      "INSERT INTO esami VALUES (1, 13, 'altro', '', 'altro')");
     } else if (kind == QLatin1String("missing field")) {
         makeReal();
-        sqlite("ALTER TABLE esami DROP COLUMN Titolo");
+        execute(path, "ALTER TABLE esami DROP COLUMN Titolo");
     } else if (kind == QLatin1String("dangling link")) {
         QVERIFY(QFile::link(m_dir->file(QStringLiteral("altrove.DB")), path));
     } else if (kind == QLatin1String("folder")) {

@@ -160,6 +160,8 @@ private:
     void clickNuovo(const QDate &date, const QString &description);
     QStringList gridRows() const; // "date | description", top to bottom
     void clickRow(int row, int column = 1);
+    // Clicks the date of the first row and opens its editor with F2.
+    QLineEdit *editFirstDate();
 
     std::unique_ptr<TempWorkDir> m_dir;
     std::unique_ptr<TFNidora> m_form;
@@ -220,6 +222,14 @@ void TestDiary::clickRow(int row, int column)
     DBGrid *grid = m_form->DBGrid1;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+QLineEdit *TestDiary::editFirstDate()
+{
+    DBGrid *grid = m_form->DBGrid1;
+    clickRow(0, 0);
+    QTest::keyClick(grid, Qt::Key_F2);
+    return qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
 }
 
 void TestDiary::questionNamesThePickedDate()
@@ -414,9 +424,7 @@ void TestDiary::badDateTypedInTheGridStaysInEdit()
     QFETCH(QString, typed);
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
     DBGrid *grid = m_form->DBGrid1;
-    clickRow(0, 0);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
+    QLineEdit *edit = editFirstDate();
     QVERIFY(edit);
     QCOMPARE(edit->text(), QStringLiteral("05/03/2011"));
     edit->selectAll();
@@ -442,9 +450,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
 {
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
     DBGrid *grid = m_form->DBGrid1;
-    clickRow(0, 0);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto *edit = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
+    QLineEdit *edit = editFirstDate();
     QVERIFY(edit);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("31/02/2025"));
