@@ -42,32 +42,61 @@ constexpr int MinWords = 100;
 constexpr int MaxWords = 250;
 
 // Where a mother is sent when a warning sign appears.
-const QRegularExpression WhereToGo(QStringLiteral("pronto soccorso|\\b112\\b"),
-                                   QRegularExpression::CaseInsensitiveOption);
-// The line that closes every examination period and every weekly text that
-// names a warning sign: the advice is general, her own plan is agreed with
-// the people who follow her.
+const char *const WhereToGo = "pronto soccorso|\\b112\\b";
+// The line that closes every examination period, and the paragraph that
+// closes every weekly text: the advice is general, her own plan is agreed
+// with the people who follow her.
 const QString PeriodClosing = QStringLiteral("Indicazioni generali:");
 const QString TextClosing = QStringLiteral("Informazioni generali:");
 
-// The warning signs the weekly texts must name, each with the weeks in which
-// at least one text names it.
+// The warning signs the weekly texts must name, each with where to go and
+// the weeks in which at least so many texts name it.
 struct WarningSign
 {
     const char *name;
     const char *pattern;
     int firstWeek;
     int lastWeek;
+    int atLeast = 1;
+    const char *where = WhereToGo;
 };
 
+const char *const Bleeding = "perdit[ae] di sangue|perdi (?:liquido o )?sangue|perdita abbondante|il sangue è abbondante";
+const char *const SelfHarm = "farti del male|toglierti la vita|suicid";
 const WarningSign WarningSigns[] = {
-    {"bleeding", "perdit[ae] di sangue|perdi (?:liquido o )?sangue|perdita abbondante", 3, 13},
+    {"bleeding", Bleeding, 3, 13},
+    // Most miscarriages happen in these weeks.
+    {"bleeding after week 6", Bleeding, 7, 13, 2},
     {"strong pain", "dolore forte|forte dolore", 3, 13},
     {"headache or disturbed sight", "mal di testa forte|forte mal di testa|disturbi della vista", 20, 40},
     {"fever", "febbre", FirstWeek, LastWeek},
     {"breathlessness or chest pain", "fiato corto improvviso|dolore al petto", FirstWeek, LastWeek},
     {"waters breaking", "rompono le acque|perdi liquido|perdita di liquido", 22, 40},
     {"fewer movements", "si muove meno|movimenti del bambino ridotti|se diminuiscono", 28, 40},
+    {"urinary symptoms", "bruciore (?:quando urini|urinando)", 14, 33, 2},
+    // Thoughts of self-harm: the emergency number, not a visit.
+    {"self-harm early", SelfHarm, FirstWeek, 13, 1, "\\b112\\b"},
+    {"self-harm late", SelfHarm, 28, LastWeek, 1, "\\b112\\b"},
+};
+
+// The food groups of the Ministry of Health's table for every pregnant woman.
+struct FoodGroup
+{
+    const char *name;
+    const char *pattern;
+};
+
+const FoodGroup FoodGroups[] = {
+    {"raw milk", "latte crudo|latte non pastorizzato"},
+    {"soft or mould-ripened cheese", "formaggi (?:a pasta )?moll|formaggi con la muffa|erborinat"},
+    {"fresh salami and sausages", "salami freschi|salsicce"},
+    {"raw or undercooked meat", "carne cruda|carne poco cotta"},
+    {"raw or undercooked eggs", "uova crude|uova poco cotte"},
+    {"raw or smoked fish", "pesce crudo|pesce affumicato"},
+    {"raw shellfish", "frutti di mare crudi|molluschi crudi"},
+    {"pâté", "pât[ée]|pat[éè]"},
+    {"ready salads not washed at home", "insalate pronte|insalate in busta"},
+    {"caffeine within about 200 mg", "200 mg di caffeina|caffeina[^.]*200 mg"},
 };
 
 QString contentPath(const char *name)
@@ -144,12 +173,17 @@ private slots:
     void progressiOneRecordPerWeekInOrder();
     void progressiWordCount_data();
     void progressiWordCount();
-    void progressiFirstWeekSaysTheAdviceIsGeneral();
+    void progressiEveryWeekEndsWithTheSameGeneralNote();
     void progressiWarningSignSaysWhereToGo_data();
     void progressiWarningSignSaysWhereToGo();
-    void progressiTextWithAWarningEndsSayingItIsGeneral();
     void progressiNoBirthAfterTermIsCalledNormal();
+    void progressiNameTheAntiViolenceNumber_data();
     void progressiNameTheAntiViolenceNumber();
+    void firstTrimesterNamesEveryFoodGroup_data();
+    void firstTrimesterNamesEveryFoodGroup();
+    void fishAlwaysComesWithTheMercuryLimit();
+    void languageFaults_data();
+    void languageFaults();
 
     void esamiRecordLayout();
     void esamiBoundsInsideTheBar();
@@ -161,6 +195,10 @@ private slots:
     void esamiLastWeekTellsWhatFollowsTheDueDate();
     void esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor_data();
     void esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor();
+    void esamiFluVaccineInEveryPeriod();
+    void esamiCoombsAfterTheAntiDSaysWhy();
+    void esamiThirdTrimesterScanOnIndication();
+    void esamiCombinedTestFreeForAllFetalDnaByRegion();
 
     void noTextNamesABodyOrAnAddress_data();
     void noTextNamesABodyOrAnAddress();
@@ -176,6 +214,14 @@ private:
     QList<QPair<int, int>> periods() const;
     // The weekly texts in stored order.
     QList<QPair<int, QString>> texts() const;
+    // The examination list of each period, with its first and last week.
+    struct Period
+    {
+        int start;
+        int end;
+        QString esami;
+    };
+    QList<Period> periodTexts() const;
 
     QJsonArray m_esami;
     QJsonArray m_progressi;
@@ -208,6 +254,18 @@ QList<QPair<int, int>> TestContent::periods() const
         const QJsonObject record = value.toObject();
         result.append({record.value(QStringLiteral("weekstart")).toInt(),
                        record.value(QStringLiteral("weekend")).toInt()});
+    }
+    return result;
+}
+
+QList<TestContent::Period> TestContent::periodTexts() const
+{
+    QList<Period> result;
+    for (const QJsonValue &value : m_esami) {
+        const QJsonObject record = value.toObject();
+        result.append({record.value(QStringLiteral("weekstart")).toInt(),
+                       record.value(QStringLiteral("weekend")).toInt(),
+                       record.value(QStringLiteral("esami")).toString()});
     }
     return result;
 }
@@ -270,21 +328,31 @@ void TestContent::progressiWordCount()
     QCOMPARE(found, 1);
 }
 
-void TestContent::progressiFirstWeekSaysTheAdviceIsGeneral()
+// Every week closes with one and the same paragraph: the texts are general
+// and do not replace the midwife or the doctor who follow her.
+void TestContent::progressiEveryWeekEndsWithTheSameGeneralNote()
 {
-    QVERIFY(!m_progressi.isEmpty());
-    const QString first = m_progressi.first().toObject().value(QStringLiteral("progressi")).toString();
-    QVERIFY(first.contains(QStringLiteral("generali")));
-    QVERIFY(first.contains(QStringLiteral("del ginecologo o dell'ostetrica")));
+    const auto all = texts();
+    QVERIFY(!all.isEmpty());
+    const QString footer = all.first().second.split(QStringLiteral("\n\n")).last();
+    QVERIFY2(footer.startsWith(TextClosing), qPrintable(footer));
+    QVERIFY(footer.contains(QStringLiteral("ostetrica")) && footer.contains(QStringLiteral("medico")));
+    for (const auto &[week, text] : all) {
+        QVERIFY2(text.endsWith(QStringLiteral("\n\n") + footer), qPrintable(QStringLiteral("week %1").arg(week)));
+        QCOMPARE(text.count(TextClosing), 1);
+    }
 }
 
 void TestContent::progressiWarningSignSaysWhereToGo_data()
 {
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("where");
     QTest::addColumn<int>("firstWeek");
     QTest::addColumn<int>("lastWeek");
+    QTest::addColumn<int>("atLeast");
     for (const WarningSign &sign : WarningSigns)
-        QTest::newRow(sign.name) << QString::fromUtf8(sign.pattern) << sign.firstWeek << sign.lastWeek;
+        QTest::newRow(sign.name) << QString::fromUtf8(sign.pattern) << QString::fromUtf8(sign.where)
+                                 << sign.firstWeek << sign.lastWeek << sign.atLeast;
 }
 
 // A paragraph that names a warning sign says in the same breath where to go:
@@ -293,45 +361,28 @@ void TestContent::progressiWarningSignSaysWhereToGo_data()
 void TestContent::progressiWarningSignSaysWhereToGo()
 {
     QFETCH(QString, pattern);
+    QFETCH(QString, where);
     QFETCH(int, firstWeek);
     QFETCH(int, lastWeek);
+    QFETCH(int, atLeast);
     const QRegularExpression sign(pattern, QRegularExpression::CaseInsensitiveOption);
-    QVERIFY(sign.isValid());
+    const QRegularExpression whereToGo(where, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(sign.isValid() && whereToGo.isValid());
 
-    QList<int> namedIn;
+    QSet<int> namedIn;
     for (const auto &[week, text] : texts()) {
         for (const QString &paragraph : text.split(QStringLiteral("\n\n"))) {
             if (!sign.match(paragraph).hasMatch())
                 continue;
-            namedIn.append(week);
-            QVERIFY2(WhereToGo.match(paragraph).hasMatch(),
+            QVERIFY2(whereToGo.match(paragraph).hasMatch(),
                      qPrintable(QStringLiteral("week %1 names the sign without where to go: %2")
                                     .arg(week).arg(paragraph)));
+            if (firstWeek <= week && week <= lastWeek)
+                namedIn.insert(week);
         }
     }
-    const bool inItsWeeks = std::any_of(namedIn.begin(), namedIn.end(), [&](int week) {
-        return firstWeek <= week && week <= lastWeek;
-    });
-    QVERIFY2(inItsWeeks, qPrintable(QStringLiteral("no text of weeks %1-%2 names it")
-                                        .arg(firstWeek).arg(lastWeek)));
-}
-
-void TestContent::progressiTextWithAWarningEndsSayingItIsGeneral()
-{
-    for (const auto &[week, text] : texts()) {
-        const bool warns = std::any_of(std::begin(WarningSigns), std::end(WarningSigns),
-                                       [&text = text](const WarningSign &sign) {
-            const QRegularExpression re(QString::fromUtf8(sign.pattern),
-                                        QRegularExpression::CaseInsensitiveOption);
-            return re.match(text).hasMatch();
-        });
-        if (!warns)
-            continue;
-        const QString last = text.split(QStringLiteral("\n\n")).last();
-        QVERIFY2(last.startsWith(TextClosing), qPrintable(QStringLiteral("week %1").arg(week)));
-        QVERIFY2(last.contains(QStringLiteral("ostetrica")) && last.contains(QStringLiteral("medico")),
-                 qPrintable(QStringLiteral("week %1").arg(week)));
-    }
+    QVERIFY2(namedIn.size() >= atLeast, qPrintable(QStringLiteral("%1 text(s) of weeks %2-%3 name it")
+                                                       .arg(namedIn.size()).arg(firstWeek).arg(lastWeek)));
 }
 
 // Term ends at 41 weeks and 6 days: a birth in the 42nd week is post-term and
@@ -357,13 +408,101 @@ void TestContent::progressiNoBirthAfterTermIsCalledNormal()
     QVERIFY(postTermSentences > 0);
 }
 
+void TestContent::progressiNameTheAntiViolenceNumber_data()
+{
+    QTest::addColumn<int>("firstWeek");
+    QTest::addColumn<int>("lastWeek");
+    QTest::newRow("first trimester") << FirstWeek << 13;
+    QTest::newRow("third trimester") << 28 << LastWeek;
+}
+
 void TestContent::progressiNameTheAntiViolenceNumber()
 {
+    QFETCH(int, firstWeek);
+    QFETCH(int, lastWeek);
     const auto all = texts();
-    const bool named = std::any_of(all.begin(), all.end(), [](const QPair<int, QString> &t) {
-        return t.second.contains(QStringLiteral("1522"));
+    const bool named = std::any_of(all.begin(), all.end(), [&](const QPair<int, QString> &t) {
+        return firstWeek <= t.first && t.first <= lastWeek && t.second.contains(QStringLiteral("1522"));
     });
     QVERIFY(named);
+}
+
+void TestContent::firstTrimesterNamesEveryFoodGroup_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const FoodGroup &group : FoodGroups)
+        QTest::newRow(group.name) << QString::fromUtf8(group.pattern);
+}
+
+// The foods to avoid reach her when the risk begins: some text of the first
+// trimester names each group of the Ministry's table.
+void TestContent::firstTrimesterNamesEveryFoodGroup()
+{
+    QFETCH(QString, pattern);
+    const QRegularExpression group(pattern, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(group.isValid());
+    QStringList weeks;
+    for (const auto &[week, text] : texts()) {
+        if (week <= 13 && group.match(text).hasMatch())
+            weeks << QString::number(week);
+    }
+    QVERIFY2(!weeks.isEmpty(), "named in no week from 1 to 13");
+}
+
+// Fish is good for her, but large predators carry mercury: a text that
+// recommends fish also says how little of them.
+void TestContent::fishAlwaysComesWithTheMercuryLimit()
+{
+    // Fish named to be avoided (raw, smoked, undercooked) is no advice to eat it.
+    static const QRegularExpression fish(QStringLiteral("\\bpesce\\b(?! crudo| affumicato| poco cotto| spada)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression predators(QStringLiteral("pesce spada|squalo|tonno"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("(?:al massimo|non più di)[^.]*(?:porzion|\\d+ g)[^.]*settimana"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList all;
+    for (const auto &[week, text] : texts())
+        all << text;
+    for (const Period &period : periodTexts())
+        all << period.esami;
+    int advised = 0;
+    for (const QString &text : std::as_const(all)) {
+        if (!fish.match(text).hasMatch())
+            continue;
+        ++advised;
+        QVERIFY2(predators.match(text).hasMatch() && limit.match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("mercurio")), qPrintable(text));
+    }
+    QVERIFY(advised > 0);
+}
+
+void TestContent::languageFaults_data()
+{
+    QTest::addColumn<QString>("pattern");
+    // She is Rh negativa; the partner may be Rh negativo.
+    QTest::newRow("woman called Rh negativo") << QStringLiteral("(?:sei|se|donna|madre) Rh negativo");
+    QTest::newRow("baby talk") << QStringLiteral("sederino");
+    QTest::newRow("telegraphic line") << QStringLiteral("il piano finale lo concordi|urinocoltura senza disturbi");
+    QTest::newRow("notes in the notes") << QStringLiteral("annota nelle note");
+    // "13ª" is read by many as 12+6: a window of weeks is given in weeks and days.
+    QTest::newRow("ordinal range") << QStringLiteral("\\(\\d+ª-\\d+ª\\)");
+}
+
+void TestContent::languageFaults()
+{
+    QFETCH(QString, pattern);
+    const QRegularExpression fault(pattern, QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(fault.isValid());
+    QStringList all;
+    for (const auto &[week, text] : texts())
+        all << text;
+    for (const Period &period : periodTexts())
+        all << period.esami;
+    all << m_settings.value(QStringLiteral("contatti")).toString();
+    for (const QString &text : std::as_const(all)) {
+        const QRegularExpressionMatch match = fault.match(text);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
+    }
 }
 
 void TestContent::esamiRecordLayout()
@@ -492,6 +631,66 @@ void TestContent::esamiWeekEndsWithThePlanAgreedWithMidwifeOrDoctor()
     QFAIL("no period covers the week");
 }
 
+// Flu vaccination is offered in any trimester: whatever week she reaches in
+// the flu season, the panel names it.
+void TestContent::esamiFluVaccineInEveryPeriod()
+{
+    for (const Period &period : periodTexts())
+        QVERIFY2(period.esami.contains(QStringLiteral("antinfluenzale")),
+                 qPrintable(QStringLiteral("%1-%2").arg(period.start).arg(period.end)));
+}
+
+// After the anti-D at 28 weeks the indirect Coombs test stays positive for
+// weeks and cannot tell the injected antibodies from her own: no later line
+// asks for it without saying so.
+void TestContent::esamiCoombsAfterTheAntiDSaysWhy()
+{
+    int routineAntiD = 0;
+    for (const Period &period : periodTexts()) {
+        for (const QString &line : period.esami.split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("anti-D a 28 settimane"), Qt::CaseInsensitive))
+                ++routineAntiD;
+            if (period.start > 32 && line.contains(QStringLiteral("Coombs")))
+                QVERIFY2(line.contains(QStringLiteral("anti-D")), qPrintable(line));
+        }
+    }
+    QCOMPARE(routineAntiD, 1);
+}
+
+// Under the 2017 essential levels of care the third-trimester scan is free
+// only on clinical indication.
+void TestContent::esamiThirdTrimesterScanOnIndication()
+{
+    int lines = 0;
+    for (const Period &period : periodTexts()) {
+        for (const QString &line : period.esami.split(QLatin1Char('\n'))) {
+            if (!line.contains(QStringLiteral("terzo trimestre"), Qt::CaseInsensitive))
+                continue;
+            ++lines;
+            QVERIFY2(!line.contains(QStringLiteral("esent"), Qt::CaseInsensitive), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral("indicazione")), qPrintable(line));
+        }
+    }
+    QCOMPARE(lines, 1);
+}
+
+// The combined test is free for every woman whatever her age; only the
+// fetal DNA test depends on the Region. Two lines, each saying its own.
+void TestContent::esamiCombinedTestFreeForAllFetalDnaByRegion()
+{
+    const QStringList lines = periodTexts().value(0).esami.split(QLatin1Char('\n'));
+    const auto lineWith = [&lines](const QString &what) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(what); });
+        return it == lines.end() ? QString() : *it;
+    };
+    const QString combined = lineWith(QStringLiteral("combinato"));
+    const QString dna = lineWith(QStringLiteral("DNA fetale"));
+    QVERIFY2(combined.contains(QStringLiteral("gratuito per tutte")) && !combined.contains(QStringLiteral("Regione")),
+             qPrintable(combined));
+    QVERIFY2(combined.contains(QStringLiteral("11+0")) && combined.contains(QStringLiteral("13+6")), qPrintable(combined));
+    QVERIFY2(dna != combined && dna.contains(QStringLiteral("Regione")), qPrintable(dna));
+}
+
 void TestContent::noTextNamesABodyOrAnAddress_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -559,6 +758,7 @@ void TestContent::settingsCardListsTheEmergencyNumbers_data()
     QTest::addColumn<QString>("number");
     QTest::newRow("single emergency number") << QStringLiteral("112");
     QTest::newRow("anti-violence number") << QStringLiteral("1522");
+    QTest::newRow("out-of-hours doctor") << QStringLiteral("116117");
 }
 
 void TestContent::settingsCardListsTheEmergencyNumbers()
