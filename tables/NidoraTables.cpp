@@ -1,6 +1,7 @@
 #include "NidoraTables.h"
 
 #include "Clock.h"
+#include "ShippedTexts.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -33,6 +34,22 @@ QVector<QVariantList> rowsFrom(const QString &name, const QStringList &keys)
     return rows;
 }
 
+// The texts of a shipped JSON array, each under the key of its record: the
+// values of keys joined by "-" ("1-13" for weeks 1 to 13).
+QHash<QString, QString> textsFrom(const QString &name, const QStringList &keys, const QString &textKey)
+{
+    QHash<QString, QString> texts;
+    const QJsonArray array = content(name).array();
+    for (const QJsonValue &item : array) {
+        const QJsonObject object = item.toObject();
+        QStringList key;
+        for (const QString &k : keys)
+            key << QString::number(object.value(k).toInt());
+        texts.insert(key.join(QLatin1Char('-')), object.value(textKey).toString());
+    }
+    return texts;
+}
+
 } // namespace
 
 namespace NidoraTables {
@@ -56,6 +73,12 @@ TableDef settings()
                                       texts.value(QStringLiteral("report")).toString(),
                                       texts.value(QStringLiteral("titolo")).toString()}};
     };
+    def.refreshTexts = [](sqlite3 *db) {
+        const QString card = content(QStringLiteral("settings.json")).object().value(QStringLiteral("contatti")).toString();
+        ShippedTexts{QStringLiteral("nidora"), {}, QStringLiteral("Contatti"), {{QString(), card}},
+                     ShippedTexts::listed(QStringLiteral("contatti"))}
+            .refresh(db);
+    };
     return def;
 }
 
@@ -77,6 +100,15 @@ TableDef examinations()
                         {QStringLiteral("weekstart"), QStringLiteral("weekend"), QStringLiteral("esami"),
                          QStringLiteral("note"), QStringLiteral("titolo")});
     };
+    def.refreshTexts = [](sqlite3 *db) {
+        ShippedTexts{QStringLiteral("esami"),
+                     {QStringLiteral("Weekstart"), QStringLiteral("Weekend")},
+                     QStringLiteral("Esami"),
+                     textsFrom(QStringLiteral("esami.json"), {QStringLiteral("weekstart"), QStringLiteral("weekend")},
+                               QStringLiteral("esami")),
+                     ShippedTexts::listed(QStringLiteral("esami"))}
+            .refresh(db);
+    };
     return def;
 }
 
@@ -93,6 +125,13 @@ TableDef progress()
     def.seedRows = [] {
         return rowsFrom(QStringLiteral("progressi.json"),
                         {QStringLiteral("settimana"), QStringLiteral("progressi"), QStringLiteral("note")});
+    };
+    def.refreshTexts = [](sqlite3 *db) {
+        ShippedTexts{QStringLiteral("progressi"), {QStringLiteral("Settimana")}, QStringLiteral("Progressi"),
+                     textsFrom(QStringLiteral("progressi.json"), {QStringLiteral("settimana")},
+                               QStringLiteral("progressi")),
+                     ShippedTexts::listed(QStringLiteral("progressi"))}
+            .refresh(db);
     };
     return def;
 }

@@ -154,7 +154,8 @@ QVector<Row> RowStore::open(const SeedRows &seed)
     m_path = QDir::current().absoluteFilePath(m_def.fileName);
     try {
         const QFileInfo info(m_path);
-        if (!info.exists() && !info.isSymLink()) {
+        const bool existed = info.exists() || info.isSymLink();
+        if (!existed) {
             // As for a post: a folder without write bits is read-only, even
             // to a user whom the system would let write.
             if (!hasWriteBits(QFileInfo(info.absolutePath())))
@@ -170,6 +171,8 @@ QVector<Row> RowStore::open(const SeedRows &seed)
         if (::stat(QFile::encodeName(m_path).constData(), &opened) == 0)
             m_fileId = FileId{true, opened.st_dev, opened.st_ino};
         validateSchema();
+        if (existed && m_def.refreshTexts)
+            m_def.refreshTexts(m_db);
         return loadRows();
     } catch (...) {
         close();

@@ -18,6 +18,9 @@ struct TableDef
     int sortField = -1; // stored order: this field, then order of entry; -1 = order of entry
     bool filteredAtOpen = false;
     std::function<QVector<QVariantList>()> seedRows; // rows of a newly created file
+    // Run on an existing file once it is checked, before its records are
+    // read: brings the texts the program ships up to date (ShippedTexts).
+    std::function<void(sqlite3 *)> refreshTexts;
 };
 
 // One stored record: its identity in the file and a value per field (null,

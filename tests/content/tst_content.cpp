@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -208,6 +209,8 @@ private slots:
     void settingsTextsFit();
     void settingsCardListsTheEmergencyNumbers_data();
     void settingsCardListsTheEmergencyNumbers();
+
+    void everyShippedTextIsRecorded();
 
 private:
     // Weeks covered by each examination period, in stored order.
@@ -770,6 +773,32 @@ void TestContent::settingsCardListsTheEmergencyNumbers()
     while (it.hasNext())
         numbers << it.next().captured();
     QVERIFY2(numbers.contains(number), qPrintable(numbers.join(QLatin1Char(' '))));
+}
+
+// A table file made by this version keeps its texts up to date at the next
+// version's start only if that version knows them as shipped: every text is
+// recorded in shipped.json (tables/content/shipped.py does it).
+void TestContent::everyShippedTextIsRecorded()
+{
+    QString error;
+    const QJsonDocument doc = parse("shipped.json", &error);
+    QVERIFY2(doc.isObject(), qPrintable(error));
+    const QJsonObject shipped = doc.object();
+    auto check = [&shipped](const QString &section, const QString &key, const QString &text) {
+        const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QJsonArray listed = shipped.value(section).toObject().value(key).toArray();
+        return listed.contains(QJsonValue(QString::fromLatin1(hash)));
+    };
+    const QString hint = QStringLiteral(" is not in shipped.json: run tables/content/shipped.py");
+    for (const Period &period : periodTexts()) {
+        const QString key = QStringLiteral("%1-%2").arg(period.start).arg(period.end);
+        QVERIFY2(check(QStringLiteral("esami"), key, period.esami), qPrintable(QStringLiteral("period ") + key + hint));
+    }
+    for (const auto &[week, text] : texts())
+        QVERIFY2(check(QStringLiteral("progressi"), QString::number(week), text),
+                 qPrintable(QStringLiteral("week %1").arg(week) + hint));
+    QVERIFY2(check(QStringLiteral("contatti"), QString(), m_settings.value(QStringLiteral("contatti")).toString()),
+             qPrintable(QStringLiteral("contact card") + hint));
 }
 
 QTEST_GUILESS_MAIN(TestContent)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// The reference texts of one table as this version ships them, and every
+// text that some version has shipped, each under the key of its record (the
+// values of its key fields joined by "-", e.g. "1-13"; "" when the table has
+// no key fields). An existing file keeps the texts it was made with; this
+// brings the ones the user never edited up to date.
+struct ShippedTexts
+{
+    QString sqlTable;
+    QStringList keyFields;
+    QString textField;
+    QHash<QString, QString> current;
+    QHash<QString, QSet<QByteArray>> shipped; // SHA-256 of the UTF-8 text, hexadecimal
+
+    // Replaces in db, in one durable transaction, each reference text that is
+    // one shipped for its record and is not the current one, by the current
+    // one. A text the user has edited is none of them and stays; no other
+    // field (her notes) is written. Writes nothing when there is nothing to
+    // replace, or when the file or its folder is read-only: the old texts
+    // just stay. Never throws; a failed write is rolled back.
+    void refresh(sqlite3 *db) const;
+
+    // The hashes listed in the program's shipped.json under section.
+    static QHash<QString, QSet<QByteArray>> listed(const QString &section);
+};

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Records the reference texts of content files in shipped.json.
+
+    shipped.py [ESAMI.json PROGRESSI.json SETTINGS.json]
+
+shipped.json lists, for each record of the reference tables, the SHA-256 of
+every text a version of the program has shipped for it (UTF-8). At start the
+program replaces a reference text of an existing table file that is one of
+these, and so was never edited, with the text it ships now (tables/ShippedTexts).
+Run this after changing a text in esami.json, progressi.json or the contact
+card of settings.json; tst_content fails until the current texts are listed.
+Without arguments it reads the files beside it.
+"""
+import hashlib
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def digest(text):
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+
+def main(argv):
+    names = argv[1:] or [os.path.join(HERE, n) for n in ("esami.json", "progressi.json", "settings.json")]
+    if len(names) != 3:
+        sys.exit(__doc__)
+    esami, progressi, settings = (json.load(open(n, encoding="utf-8")) for n in names)
+    path = os.path.join(HERE, "shipped.json")
+    shipped = json.load(open(path, encoding="utf-8")) if os.path.exists(path) else {}
+    found = {
+        "esami": {"%d-%d" % (r["weekstart"], r["weekend"]): r["esami"] for r in esami},
+        "progressi": {str(r["settimana"]): r["progressi"] for r in progressi},
+        "contatti": {"": settings["contatti"]},
+    }
+    for section, texts in found.items():
+        known = shipped.setdefault(section, {})
+        for key, text in texts.items():
+            hashes = known.setdefault(key, [])
+            if digest(text) not in hashes:
+                hashes.append(digest(text))
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(shipped, f, indent=1, sort_keys=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,167 @@
+// The reference texts of an existing table file follow the program's: a text
+// some version shipped, never edited, is replaced by the one shipped now on
+// the next open; the user's edits and notes stay, and a read-only file or
+// folder keeps its old texts without an error.
+
+#include "NidoraTables.h"
+#include "ShippedTexts.h"
+#include "TableFiles.h"
+#include "TableFixture.h"
+#include "TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The contact card of the first version.
+const QString kFirstCard = QStringLiteral(
+    "I MIEI CONTATTI\n"
+    "Ginecologo o ostetrica: ______________ tel. __________\n"
+    "Consultorio familiare: _______________ tel. __________\n"
+    "Ospedale del parto: __________________ tel. __________\n"
+    "Pronto soccorso ostetrico: tel. __________\n"
+    "Medico di famiglia: __________________ tel. __________\n"
+    "Emergenze: 112");
+
+QString shippedCard()
+{
+    QFile file(QStringLiteral(":/content/settings.json"));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("contatti")).toString();
+}
+
+QVariantList settingsRow(const QString &card)
+{
+    return {QDate(2027, 1, 4), QStringLiteral("Anna"), card, QStringLiteral("Intestazione"), QStringLiteral("Titolo")};
+}
+
+QByteArray sha256(const char *text)
+{
+    return QCryptographicHash::hash(QByteArray(text), QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kFolderReadOnly = kReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+const QFile::Permissions kFolderWritable = kFolderReadOnly | QFile::WriteOwner;
+
+} // namespace
+
+class TestShippedTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cardNeverEditedIsUpdated();
+    void editedCardStays();
+    void currentTextsWriteNothing();
+    void readOnlyKeepsTheOldText_data();
+    void readOnlyKeepsTheOldText();
+    void onlyTheTextOfItsOwnRecordIsReplaced();
+
+private:
+    std::unique_ptr<TempWorkDir> m_dir;
+};
+
+void TestShippedTexts::init()
+{
+    m_dir = std::make_unique<TempWorkDir>();
+}
+
+void TestShippedTexts::cleanup()
+{
+    QFile::setPermissions(m_dir->path(), kFolderWritable);
+    m_dir.reset();
+}
+
+void TestShippedTexts::cardNeverEditedIsUpdated()
+{
+    QVERIFY(shippedCard() != kFirstCard);
+    writeTable(NidoraTables::settings(), {settingsRow(kFirstCard)});
+    const auto rows = storedRows(NidoraTables::settings());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0], settingsRow(shippedCard()));
+}
+
+void TestShippedTexts::editedCardStays()
+{
+    const QString edited = kFirstCard + QStringLiteral("\nOstetrica Maria: 333 1234567");
+    writeTable(NidoraTables::settings(), {settingsRow(edited)});
+    QCOMPARE(storedRows(NidoraTables::settings()), QVector<QVariantList>{settingsRow(edited)});
+}
+
+void TestShippedTexts::currentTextsWriteNothing()
+{
+    writeTable(NidoraTables::settings(), {settingsRow(shippedCard())});
+    writeTable(NidoraTables::examinations(), {});
+    const QByteArray settings = bytesOf(m_dir->file(QStringLiteral("nidora.db")));
+    storedRows(NidoraTables::settings());
+    storedRows(NidoraTables::examinations());
+    QCOMPARE(bytesOf(m_dir->file(QStringLiteral("nidora.db"))), settings);
+}
+
+void TestShippedTexts::readOnlyKeepsTheOldText_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void TestShippedTexts::readOnlyKeepsTheOldText()
+{
+    QFETCH(bool, folder);
+    writeTable(NidoraTables::settings(), {settingsRow(kFirstCard)});
+    const QString path = m_dir->file(QStringLiteral("nidora.db"));
+    const QByteArray before = bytesOf(path);
+    QVERIFY(QFile::setPermissions(folder ? m_dir->path() : path, folder ? kFolderReadOnly : kReadOnly));
+
+    QVector<QVariantList> rows;
+    QCOMPARE(errorOf([&] { rows = storedRows(NidoraTables::settings()); }), QString());
+    QCOMPARE(rows, QVector<QVariantList>{settingsRow(kFirstCard)});
+    QCOMPARE(bytesOf(path), before);
+}
+
+// Records are known by their key: a shipped text stored under another record,
+// or a record the program ships no text for, stays as it is; the other
+// fields (the user's notes) are never written.
+void TestShippedTexts::onlyTheTextOfItsOwnRecordIsReplaced()
+{
+    TableDef def = sampleTable(0);
+    const QDate day(2027, 1, 4);
+    writeTable(def, {{1, QStringLiteral("vecchio 1"), QStringLiteral("nota mia"), day},
+                     {2, QStringLiteral("vecchio 2, modificato"), QString(), day},
+                     {2, QStringLiteral("vecchio 1"), QString(), day},
+                     {3, QStringLiteral("vecchio 1"), QString(), day},
+                     {1, QStringLiteral("nuovo 1"), QStringLiteral("altra nota"), day}});
+    def.refreshTexts = [](sqlite3 *db) {
+        ShippedTexts{QStringLiteral("prove"),
+                     {QStringLiteral("Numero")},
+                     QStringLiteral("Testo"),
+                     {{QStringLiteral("1"), QStringLiteral("nuovo 1")}, {QStringLiteral("2"), QStringLiteral("nuovo 2")}},
+                     {{QStringLiteral("1"), {sha256("vecchio 1"), sha256("nuovo 1")}},
+                      {QStringLiteral("2"), {sha256("vecchio 2")}}}}
+            .refresh(db);
+    };
+    const QVector<QVariantList> expected{{1, QStringLiteral("nuovo 1"), QStringLiteral("nota mia"), day},
+                                         {2, QStringLiteral("vecchio 2, modificato"), QVariant(), day},
+                                         {2, QStringLiteral("vecchio 1"), QVariant(), day},
+                                         {3, QStringLiteral("vecchio 1"), QVariant(), day},
+                                         {1, QStringLiteral("nuovo 1"), QStringLiteral("altra nota"), day}};
+    QCOMPARE(storedRows(def), expected);
+}
+
+QTEST_GUILESS_MAIN(TestShippedTexts)
+#include "tst_shippedtexts.moc"
