@@ -26,6 +26,13 @@ QString dueDateSuffix(Source source)
     return QString();
 }
 
+QString dueDateCaption(Source source)
+{
+    const QString suffix = dueDateSuffix(source);
+    return suffix.isEmpty() ? QStringLiteral("Data presunta parto")
+                            : QStringLiteral("Data presunta parto ") + suffix;
+}
+
 namespace {
 
 QString daysText(int days)

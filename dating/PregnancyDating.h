@@ -77,6 +77,8 @@ QString weeksAndDays(int days);
 // The words that follow "Data presunta parto" when the dating in force is not
 // the menstrual one, e.g. "(da ecografia)"; "" otherwise.
 QString dueDateSuffix(Source source);
+// "Data presunta parto", followed by that suffix when there is one.
+QString dueDateCaption(Source source);
 
 // The fields of the settings record that keep the input (beside the date of
 // last period), and the input read back through a getter of field values.
