@@ -47,6 +47,8 @@ NidoraWindows::NidoraWindows()
     m_main->setSetupWindow(m_setup.get());
     m_main->setInfoWindow(m_info.get());
     m_main->setReportPreview([report] { report->QREsami->preview(); });
+    TFNidora *main = m_main.get();
+    m_setup->setDatingCommand([main] { main->Datazione1Click(main); });
 }
 
 // The windows bound to the main window's data go before it.

@@ -76,6 +76,8 @@ void ReportText::setDataField(Table *dataSet, const QString &fieldName)
 
 QString ReportText::text() const
 {
+    if (m_source)
+        return m_source();
     if (m_fieldName.isEmpty())
         return m_caption;
     if (!m_dataSet || !m_dataSet->active())

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 #include "Table.h"
 
@@ -24,6 +25,8 @@ public:
 
     void setCaption(const QString &caption) { m_caption = caption; }
     void setDataField(Table *dataSet, const QString &fieldName);
+    // A text computed when the item prints, in place of a caption.
+    void setTextSource(std::function<QString()> source) { m_source = std::move(source); }
     Table *dataSet() const { return m_dataSet; }
     const QString &dataField() const { return m_fieldName; }
 
@@ -46,6 +49,7 @@ private:
     QRectF m_geometry;
     QFont m_font;
     QString m_caption;
+    std::function<QString()> m_source;
     QPointer<Table> m_dataSet;
     QString m_fieldName;
     Qt::Alignment m_alignment = Qt::AlignLeft;

@@ -12,6 +12,9 @@ struct FieldDef
     QString name;
     FieldType type;
     int size = 0; // characters kept by a string field; declared size of a memo
+    // The version of the table's file that first has this field: a file of
+    // an earlier version gains it when opened for writing.
+    int since = 1;
 };
 
 // A handle on one field of a table: reads and writes the current record (or,

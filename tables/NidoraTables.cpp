@@ -65,6 +65,13 @@ TableDef settings()
         {QStringLiteral("Contatti"), FieldType::Memo, 200},
         {QStringLiteral("Report"), FieldType::Memo, 200},
         {QStringLiteral("Titolo"), FieldType::String, 50},
+        // How the pregnancy was dated, when not by the last period alone
+        // (dating/PregnancyDating.h); files of the first version lack them.
+        {QStringLiteral("Datazione"), FieldType::SmallInt, 0, 2},   // method, 0 = last period
+        {QStringLiteral("DataEvento"), FieldType::Date, 0, 2},      // day of scan, transfer or insemination
+        {QStringLiteral("CRL"), FieldType::SmallInt, 0, 2},         // tenths of a millimetre
+        {QStringLiteral("EtaReferto"), FieldType::SmallInt, 0, 2},  // days, as the scan report writes it
+        {QStringLiteral("EtaEmbrione"), FieldType::SmallInt, 0, 2}, // days of the transferred embryo
     };
     def.seedRows = [] {
         const QJsonObject texts = content(QStringLiteral("settings.json")).object();

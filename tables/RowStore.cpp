@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -95,6 +96,14 @@ void bindValue(sqlite3_stmt *stmt, int column, const QVariant &value, FieldType 
 
 } // namespace
 
+int TableDef::version() const
+{
+    int v = 1;
+    for (const FieldDef &f : fields)
+        v = std::max(v, f.since);
+    return v;
+}
+
 RowStore::RowStore(const TableDef &def)
     : m_def(def)
 {
@@ -171,6 +180,14 @@ QVector<Row> RowStore::open(const SeedRows &seed)
         if (::stat(QFile::encodeName(m_path).constData(), &opened) == 0)
             m_fileId = FileId{true, opened.st_dev, opened.st_ino};
         validateSchema();
+        if (!m_missing.isEmpty() && sqlite3_db_readonly(m_db, "main") == 0) {
+            // Should it fail (a full disk, a lock), the file is read as it
+            // is and the first write tries again, saying why it cannot.
+            try {
+                upgradeSchema(QStringLiteral("cannot add the new fields to the file"));
+            } catch (const EDatabaseError &) {
+            }
+        }
         if (existed && m_def.refreshTexts)
             m_def.refreshTexts(m_db);
         return loadRows();
@@ -219,9 +236,10 @@ void RowStore::createFile(const SeedRows &seed)
         const bool integer = f.type == FieldType::SmallInt;
         columns << quoted(f.name) + (integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
     }
-    QString sql = QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=1; BEGIN;"
-                                 "CREATE TABLE %2 (%3);")
-                      .arg(kApplicationId).arg(quoted(m_def.sqlName), columns.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2; BEGIN;"
+                                 "CREATE TABLE %3 (%4);")
+                      .arg(kApplicationId).arg(m_def.version())
+                      .arg(quoted(m_def.sqlName), columns.join(QStringLiteral(", ")));
     if (m_def.sortField >= 0)
         sql += QStringLiteral("CREATE INDEX %1 ON %2 (%3, id);")
                    .arg(quoted(m_def.sqlName + QStringLiteral("_order")), quoted(m_def.sqlName),
@@ -332,9 +350,23 @@ void RowStore::validateSchema()
         if (rc != SQLITE_DONE)
             throw failure(what, rc);
     }
-    for (const FieldDef &f : m_def.fields) {
-        if (!columns.contains(f.name))
+    rc = scalar("PRAGMA user_version", &text);
+    if (rc != SQLITE_OK)
+        throw failure(what, rc);
+    const int fileVersion = text.toInt();
+    if (fileVersion > m_def.version())
+        throw tableError(m_def.fileName, what,
+                         QStringLiteral("it was made by a newer version of the program (file version %1, "
+                                        "this program reads up to %2): open it with that version")
+                             .arg(fileVersion).arg(m_def.version()));
+    m_missing.clear();
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const FieldDef &f = m_def.fields.at(i);
+        if (columns.contains(f.name))
+            continue;
+        if (f.since <= fileVersion)
             throw tableError(m_def.fileName, what, QStringLiteral("the field \"%1\" is missing").arg(f.name));
+        m_missing.append(i);
     }
     rc = scalar("PRAGMA quick_check", &text);
     if (rc != SQLITE_OK)
@@ -346,8 +378,8 @@ void RowStore::validateSchema()
 QVector<Row> RowStore::loadRows()
 {
     QStringList names;
-    for (const FieldDef &f : m_def.fields)
-        names << quoted(f.name);
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        names << (m_missing.contains(i) ? QStringLiteral("NULL") : quoted(m_def.fields.at(i).name));
     // Read in order of entry, front to back: following the index of the sort
     // field instead jumps about the file, and once the file outgrows the
     // engine's page cache every jump reads a page again. The Table makes the
@@ -433,6 +465,8 @@ void RowStore::write(const QString &sql, const Row &row, bool newRecord)
 {
     const QString what = QStringLiteral("cannot save the record");
     ensureWritable(what);
+    if (!m_missing.isEmpty())
+        upgradeSchema(what);
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw failure(what, rc, Access::Write);
@@ -469,4 +503,26 @@ void RowStore::remove(qint64 id)
     }
     if (rc != SQLITE_DONE)
         throw failure(what, rc, Access::Write);
+}
+
+// ---- fields added by a later version ------------------------------------------
+
+void RowStore::upgradeSchema(const QString &what)
+{
+    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    for (int i : std::as_const(m_missing)) {
+        const FieldDef &f = m_def.fields.at(i);
+        sql += QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;")
+                   .arg(quoted(m_def.sqlName), quoted(f.name),
+                        f.type == FieldType::SmallInt ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
+    }
+    sql += QStringLiteral("PRAGMA user_version=%1; COMMIT;").arg(m_def.version());
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage();
+        if (sqlite3_get_autocommit(m_db) == 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw tableError(m_def.fileName, what, fileProblem(Access::Write), rc, message);
+    }
+    m_missing.clear();
 }

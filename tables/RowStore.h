@@ -21,6 +21,11 @@ struct TableDef
     // Run on an existing file once it is checked, before its records are
     // read: brings the texts the program ships up to date (ShippedTexts).
     std::function<void(sqlite3 *)> refreshTexts;
+
+    // The version of the file's layout: that of its newest field. A file of a
+    // later version is refused, one of an earlier version gains the fields
+    // it lacks.
+    int version() const;
 };
 
 // One stored record: its identity in the file and a value per field (null,
@@ -50,7 +55,10 @@ public:
     // with the rows seed gives (values as the fields store them) when there is
     // no file yet, checks that it is one of this program's tables with every
     // field, and returns its records in order of entry. On failure nothing is
-    // left open. A file without write bits is opened to be read only.
+    // left open. A file without write bits is opened to be read only. A file
+    // of an earlier version gains the fields it lacks when it can be written
+    // (else they read as empty, until the first write adds them); a file of a
+    // later version is refused.
     QVector<Row> open(const SeedRows &seed);
     void close();
 
@@ -67,6 +75,9 @@ private:
     void openConnection(bool readOnly);
     void closeConnection();
     void validateSchema();
+    // Adds the fields a file of an earlier version lacks, and its new version
+    // number, in one durable transaction: on failure the file is as it was.
+    void upgradeSchema(const QString &what);
     QVector<Row> loadRows();
     void ensureWritable(const QString &what);
     void write(const QString &sql, const Row &row, bool newRecord);
@@ -80,6 +91,9 @@ private:
     TableDef m_def;
     sqlite3 *m_db = nullptr;
     QString m_path; // while open
+    // Fields a file of an earlier version lacks until it is upgraded: they
+    // read as empty. A read-only file keeps them missing.
+    QVector<int> m_missing;
     // The file the connection opened, to tell when another has taken its name.
     struct FileId
     {

@@ -65,6 +65,7 @@ void TFNidora::connectHandlers()
     on(BBInfo, &QPushButton::clicked, &TFNidora::BBInfoClick);
     on(Image3, &Image::clicked, &TFNidora::Image3Click);
     on(ModificaAnalisi1, &QAction::triggered, &TFNidora::ModificaAnalisi1Click);
+    on(Datazione1, &QAction::triggered, &TFNidora::Datazione1Click);
 }
 
 // ---- life of the window ------------------------------------------------------
@@ -189,11 +190,18 @@ bool TFNidora::closeSavingWhatCan(bool ask)
 
 void TFNidora::DMestruazioneChange(QObject *)
 {
-    const Dating dating = Dating::compute(DMestruazione->value(), Clock::today());
+    // A scan or a transfer in force stands in for the last period: every
+    // figure is computed from the date it gives.
+    const PregnancyDating::Outcome inForce = datingInForce();
+    const double from = inForce.inForce == PregnancyDating::Source::Menstrual
+                          ? DMestruazione->value()
+                          : DateValue::fromDate(inForce.lastPeriodInForce);
+    const Dating dating = Dating::compute(from, Clock::today());
     Lsettimane->setText(dating.weeksText());
     Lgiorni->setText(dating.daysText());
     DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     Ldpp->setText(dating.dueDateText());
+    showDatingSource(inForce);
     LConcepimento->setText(dating.conceptionText());
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);

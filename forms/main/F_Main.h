@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PregnancyDating.h"
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -52,6 +54,9 @@ public:
     void BBStampaClick(QObject *sender);
     void BBInfoClick(QObject *sender);
     void Image3Click(QObject *sender);
+    // "Datazione…": how the pregnancy was dated (the last period's pop-up
+    // menu, Ctrl+D, and the setup window).
+    void Datazione1Click(QObject *sender);
 
     // True once the window has closed leaving edits it could not save to the
     // tables (they were copied to a recovery file, if it could be written).
@@ -83,6 +88,11 @@ public:
     DBMemo *DBMEBiglietto;
     QMenu *PMSetup;
     QAction *ModificaAnalisi1;
+    // Under the due date's caption: where the due date comes from, when not
+    // from the last period; and the last period's pop-up menu.
+    Label *LDatazione;
+    QMenu *PMDatazione;
+    QAction *Datazione1;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -94,6 +104,13 @@ private:
     void alignWeekStrip();
     void centreOnScreen();
     bool closeSavingWhatCan(bool ask);
+    void createDatingControls();
+    // The dating in force for the date the picker holds, as the settings
+    // record keeps it (the last period's alone while the record is closed).
+    PregnancyDating::Outcome datingInForce() const;
+    PregnancyDating::Input storedDating() const;
+    void showDatingSource(const PregnancyDating::Outcome &dating);
+    void assignDating(const PregnancyDating::Input &input); // the record is in edit
 
     std::unique_ptr<NidoraData> m_data;
     QString m_programFolder;

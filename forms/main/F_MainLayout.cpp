@@ -216,6 +216,8 @@ void TFNidora::createControls()
     connect(DBMemo1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PMSetup->popup(DBMemo1->mapToGlobal(pos)); });
 
+    createDatingControls();
+
     // Tab order; the week bar has the focus when the window opens.
     const QList<QWidget *> order{TBSettimane, DBMemo2,  DBMemo5,  DBMemo4,   BBStampa,
                                  DBGrid1,     DTPAppuntamento, DBMemo3, BBNew, BBCancella,

@@ -1,8 +1,13 @@
 #include "F_Qresami.h"
 
+#include "Clock.h"
+#include "DateFormat.h"
+#include "Field.h"
 #include "Fonts.h"
 #include "NidoraData.h"
+#include "PregnancyDating.h"
 #include "Report.h"
+#include "Table.h"
 
 TFQresami *FQresami = nullptr;
 
@@ -62,6 +67,20 @@ void TFQresami::createReport(NidoraData &data)
     QRLabel3->setCaption(QStringLiteral("ESAMI IN GRAVIDANZA"));
     QRDBText4 = text(TitleBand1, "QRDBText4", {93.1, 42.3, 11.6, 5.3}, heading, Qt::AlignLeft, true);
     QRDBText4->setDataField(periods, QStringLiteral("Titolo"));
+
+    QRDatazione = text(TitleBand1, "QRDatazione", {100.0, 2.1, 88.0, 4.5}, arial, Qt::AlignRight, false);
+    QRDatazione->setTextSource([settings] {
+        if (!settings->active())
+            return QString();
+        using namespace PregnancyDating;
+        const Input in = inputFrom([settings](const QString &field) { return settings->fieldByName(field)->value(); },
+                                   settings->fieldByName(QStringLiteral("DUM"))->asDate());
+        const Outcome dating = resolve(in, Clock::today());
+        if (dating.inForce == Source::Menstrual)
+            return QString();
+        return QStringLiteral("%1: %2").arg(dueDateCaption(dating.inForce),
+                                            DateFormat::formatDate(dating.dueDateInForce()));
+    });
 
     DetailBand1 = QREsami->addBand(QStringLiteral("DetailBand1"), ReportBand::Detail, 118.5);
     QRDBText2 = text(DetailBand1, "QRDBText2", {10.6, 2.1, 169.6, 57.4}, arial, Qt::AlignLeft, false);

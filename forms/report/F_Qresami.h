@@ -22,6 +22,9 @@ public:
     ReportBand *DetailBand1;
     ReportText *QRDBText6, *QRDBText5, *QRLabel2, *QRDBText1, *QRLabel3, *QRDBText4;
     ReportText *QRDBText2, *QRLabel4, *QRDBText3;
+    // Top right of the title band: the due date and where it comes from,
+    // when a scan or a transfer dates the pregnancy; empty otherwise.
+    ReportText *QRDatazione;
 
 private:
     void createReport(NidoraData &data);

@@ -37,6 +37,7 @@ TFParametri::TFParametri(NidoraData &data, QWidget *parent)
     };
     on(BitBtn1, &TFParametri::BitBtn1Click);
     on(BitBtn2, &TFParametri::BitBtn2Click);
+    on(BBDatazione, &TFParametri::BBDatazioneClick);
 }
 
 void TFParametri::createControls()
@@ -91,6 +92,9 @@ void TFParametri::createControls()
 
     BitBtn1 = button("BitBtn1", QStringLiteral("Salva"), 544, 544);
     BitBtn2 = button("BitBtn2", QStringLiteral("Annulla"), 696, 544);
+    BBDatazione = button("BBDatazione", QStringLiteral("&Datazione…"), 544, 496);
+    BBDatazione->resize(227, 25);
+    BBDatazione->setToolTip(QStringLiteral("Datazione della gravidanza da ecografia o procreazione assistita"));
 
     // Each control is read by a screen reader with the caption beside it.
     DBGrid1->setAccessibleName(QStringLiteral("Periodo esami per settimana"));
@@ -100,7 +104,7 @@ void TFParametri::createControls()
     DBEdit1->setAccessibleName(QStringLiteral("Etichetta stampe, titolo"));
     DBMemo4->setAccessibleName(QStringLiteral("Etichetta stampe, intestazione"));
 
-    const QList<QWidget *> order{DBGrid1, DBMemo1, DBMemo2, DBMemo3, DBMemo4, BitBtn1, BitBtn2, DBEdit1};
+    const QList<QWidget *> order{DBGrid1, DBMemo1, DBMemo2, DBMemo3, DBMemo4, BitBtn1, BitBtn2, DBEdit1, BBDatazione};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
     DBGrid1->setFocus();
@@ -151,4 +155,10 @@ void TFParametri::BitBtn2Click(QObject *)
     m_data.TNidora->cancel();
     m_data.Tesami->cancel();
     close();
+}
+
+void TFParametri::BBDatazioneClick(QObject *)
+{
+    if (m_datingCommand)
+        m_datingCommand();
 }

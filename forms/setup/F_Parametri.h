@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class DBEdit;
 class DBGrid;
@@ -19,9 +20,13 @@ class TFParametri : public QDialog
 public:
     explicit TFParametri(NidoraData &data, QWidget *parent = nullptr);
 
+    // What "Datazione…" opens: the main window's dating dialog.
+    void setDatingCommand(std::function<void()> command) { m_datingCommand = std::move(command); }
+
     // Event handlers.
     void BitBtn1Click(QObject *sender);
     void BitBtn2Click(QObject *sender);
+    void BBDatazioneClick(QObject *sender);
 
     // Controls.
     Label *Label1, *Label2, *Label3, *Label4, *Label5;
@@ -29,6 +34,7 @@ public:
     DBMemo *DBMemo1, *DBMemo2, *DBMemo3, *DBMemo4;
     DBEdit *DBEdit1;
     QPushButton *BitBtn1, *BitBtn2;
+    QPushButton *BBDatazione; // in the free corner above "Salva": no placed control moves
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,6 +45,7 @@ private:
 
     NidoraData &m_data;
     bool m_placed = false;
+    std::function<void()> m_datingCommand;
 };
 
 extern TFParametri *FParametri;
