@@ -111,6 +111,8 @@ private slots:
     void metainfo();
     void dataFolder_data();
     void dataFolder();
+    void librarySearchPath_data();
+    void librarySearchPath();
 
 private:
     QString installed(const QString &relative) const { return m_dest.filePath(QStringLiteral("usr/") + relative); }
@@ -373,6 +375,37 @@ void TestInstall::dataFolder()
     }
     qInfo("tables in %s (mode %s), started from %s", qPrintable(folder), qPrintable(folderMode),
           qPrintable(QFileInfo(program).fileName()));
+}
+
+
+// The programs, built and installed, look for libraries only in folders named
+// in full: an empty entry of RPATH or RUNPATH is the current folder (a data
+// folder), and a relative one depends on where the program is started from.
+void TestInstall::librarySearchPath_data()
+{
+    QTest::addColumn<QString>("program");
+    const QString build = qEnvironmentVariable("NIDORA_BUILD_DIR");
+    QTest::newRow("nidora, build tree") << build + QStringLiteral("/app/nidora");
+    QTest::newRow("enlister, build tree") << qEnvironmentVariable("NIDORA_ENLISTER");
+    QTest::newRow("nidora, installed") << installed(QStringLiteral("bin/nidora"));
+    QTest::newRow("enlister, installed") << installed(QStringLiteral("bin/enlister"));
+}
+
+void TestInstall::librarySearchPath()
+{
+    QFETCH(QString, program);
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    const Run run = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), program}, QStringLiteral("binutils"));
+    QVERIFY2(run.exitCode == 0, run.output.constData());
+    // "0x...1d (RUNPATH)  Library runpath: [a:b]"
+    for (const QByteArray &line : run.output.split('\n')) {
+        if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)"))
+            continue;
+        const QByteArray list = line.mid(line.indexOf('[') + 1).chopped(1);
+        QVERIFY2(line.endsWith(']'), line.constData());
+        for (const QByteArray &entry : list.split(':'))
+            QVERIFY2(entry.startsWith('/'), line.constData());
+    }
 }
 
 QTEST_MAIN(TestInstall)
