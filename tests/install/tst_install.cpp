@@ -111,6 +111,8 @@ private slots:
     void metainfo();
     void dataFolder_data();
     void dataFolder();
+    void dataFolderUnusable_data();
+    void dataFolderUnusable();
     void librarySearchPath_data();
     void librarySearchPath();
 
@@ -377,6 +379,69 @@ void TestInstall::dataFolder()
           qPrintable(QFileInfo(program).fileName()));
 }
 
+
+// Started from the menu with a file or a dangling link where the data folder
+// should be, Nidora says so in its error box (its text also goes to stderr,
+// after the launcher's line) and ends with exit code 1, nothing made.
+void TestInstall::dataFolderUnusable_data()
+{
+    QTest::addColumn<QString>("occupant");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a file") << "file" << "al suo posto c'è un file";
+    QTest::newRow("a dangling link") << "link" << "è un collegamento a qualcosa che non esiste";
+}
+
+void TestInstall::dataFolderUnusable()
+{
+    QFETCH(QString, occupant);
+    QFETCH(QString, cause);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/.local/share/nidora");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
+    if (occupant == QLatin1String("file")) {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("missing")), data));
+    }
+
+    const QStringList command = ::desktopEntry(desktopFile()).value("Exec").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(!command.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    QProcess nidora;
+    nidora.setProcessEnvironment(env);
+    nidora.setWorkingDirectory(home);
+    nidora.start(installed(QStringLiteral("bin/") + command.first()), {});
+    QVERIFY(nidora.waitForStarted());
+
+    // The box is up once its text is on stderr; it is ended as the
+    // session's end would end it.
+    const QString shown = QStringLiteral("Impossibile usare la cartella dei dati \"%1\": %2.").arg(data, cause);
+    QByteArray errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QString::fromUtf8(errors).contains(shown) && nidora.state() == QProcess::Running
+           && clock.elapsed() < 60000) {
+        nidora.waitForReadyRead(100);
+        errors += nidora.readAllStandardError();
+    }
+    QVERIFY2(QString::fromUtf8(errors).contains(shown), errors.constData());
+    QCOMPARE(nidora.state(), QProcess::Running);
+    ::kill(pid_t(nidora.processId()), SIGTERM);
+    QVERIFY(nidora.waitForFinished(30000));
+    QCOMPARE(nidora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(nidora.exitCode(), 1);
+    QVERIFY2(errors.startsWith("nidora-desktop: "), errors.constData());
+    QCOMPARE(QFileInfo(data).isSymLink(), occupant == QLatin1String("link"));
+    QVERIFY(!QFileInfo(data).isDir());
+    QCOMPARE(tablesUnder(root.path()), QStringList());
+}
 
 // The programs, built and installed, look for libraries only in folders named
 // in full: an empty entry of RPATH or RUNPATH is the current folder (a data
