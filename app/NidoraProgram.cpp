@@ -11,8 +11,18 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
+
+// The data folder the menu entry uses cannot be made or entered.
+void showFolderError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, Application::title(), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("folderErrorBox"));
+    box.setInformativeText(QStringLiteral("Nidora non è stato avviato e non ha modificato nulla."));
+    box.exec();
+}
 
 // Two programs in one folder would each write back their own copy of a
 // record over the other's; the second one says so and goes.
@@ -79,6 +89,15 @@ int runNidora(int argc, char **argv)
     handleTerminationSignals();
     // The interface is Italian whatever the locale: so are Qt's own dialogs.
     Application::loadQtTranslation(QStringLiteral("it"));
+    // The menu's launcher could not make or enter the data folder: it tells
+    // why, and the user sees it here (a program started from the menu has no
+    // terminal). Nothing is opened or made.
+    const QString folderError = qEnvironmentVariable("NIDORA_FOLDER_ERROR");
+    if (!folderError.isEmpty()) {
+        std::fprintf(stderr, "nidora: %s\n", folderError.toLocal8Bit().constData());
+        showFolderError(folderError);
+        return 1;
+    }
     // The tables live in the working folder; the lock lasts as long as this
     // process, so a program that crashed leaves the folder free.
     const FolderLock lock(QStringLiteral("."));

@@ -182,6 +182,10 @@ void SummaryReporter::printSummary() const
                "QSqlTableModel setFilter + select", "WeekChange_QSqlTableModel", 0);
     printRatio("Posting a note: one durable transaction, synchronous=FULL", "Nidora, Table::post",
                "Post_Nidora", "bare sqlite3 UPDATE + COMMIT", "Post_BareSqlite3", 1.2);
+    printRatio("Showing the main window: a week note of one line of 1,000,000 characters",
+               "that note in the week shown", "NoteShow_OneLine1MB", "the shipped notes", "NoteShow_Shipped", 0);
+    printRatio("Typing at the end of the week note, one key painted", "the note of one 1,000,000-character line",
+               "NoteKey_OneLine1MB", "the shipped note", "NoteKey_Shipped", 0);
     printReport();
     printAppointments();
     printFrames();

@@ -182,6 +182,20 @@ DBGrid::DBGrid(QWidget *parent)
 {
     setVerticalHeader(new RowIndicator(this));
     setItemDelegate(new Delegate(this));
+    // Connected before the view's own handlers (setModel): while rows go
+    // away, the view moves its current cell by itself; that is no move of
+    // the user's, and an editor on a row that goes is dropped, never
+    // committed to the row that takes its place. The grid follows the
+    // table's record when the table tells it (recordMoved).
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        ++m_rowsGoing;
+        if (m_editorIndex.isValid() && m_editorIndex.row() >= first && m_editorIndex.row() <= last) {
+            m_editor = nullptr;
+            m_editorIndex = QPersistentModelIndex();
+            m_refusedEditor = nullptr;
+        }
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { --m_rowsGoing; });
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -325,6 +339,10 @@ void DBGrid::followTable()
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    if (m_rowsGoing > 0) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
     if (!m_following && m_editor && m_editorIndex.isValid() && m_editorIndex != current) {
         if (!commitEditor(m_editor, Report::Once)) {
             refuseMove(previous);

@@ -77,6 +77,7 @@ private:
     bool m_following = false;     // moving the current cell after the table
     int m_column = 0;             // column kept when the table moves
     QPointer<QLineEdit> m_editor; // the open cell editor
+    int m_rowsGoing = 0;          // rows of the model being removed
     QPersistentModelIndex m_editorIndex;
     QPointer<QWidget> m_refusedEditor; // editor whose value the field refused
     QString m_refusedText;

@@ -6,6 +6,8 @@
 #include "Field.h"
 #include "Table.h"
 
+#include <algorithm>
+
 namespace {
 
 // A typed text as the value the field is given.
@@ -53,7 +55,7 @@ void TableModel::attach()
     m_askedBy = table();
     if (Table *t = table()) {
         m_connections << connect(t, &Table::stateChanged, this, &TableModel::onStateChanged);
-        m_connections << connect(t, &Table::layoutChanged, this, &TableModel::reset);
+        m_connections << connect(t, &Table::layoutChanged, this, &TableModel::sync);
         m_connections << connect(t, &Table::recordChanged, this, &TableModel::onRecordChanged);
         m_connections << connect(t, &Table::fieldChanged, this, &TableModel::onFieldChanged);
         t->pendingEdits().add(this, [this] { return m_pendingEdit ? m_pendingEdit() : std::exception_ptr(); });
@@ -67,7 +69,7 @@ void TableModel::setColumns(const QList<Column> &columns)
 {
     beginResetModel();
     m_columns = columns;
-    m_rowCount = rowCount();
+    m_ids = tableIds();
     endResetModel();
 }
 
@@ -96,7 +98,7 @@ int TableModel::currentRow() const
 bool TableModel::isPendingRow(int row) const
 {
     Table *t = table();
-    return t && t->state() == Table::Insert && row == t->insertRow();
+    return t && t->state() == Table::Insert && row >= 0 && row < m_ids.size() && m_ids.at(row) == kPending;
 }
 
 int TableModel::tableRow(int row) const
@@ -120,8 +122,12 @@ void TableModel::moveToRow(int row)
     Table *t = table();
     if (!t || !t->active() || row < 0 || row >= rowCount() || isPendingRow(row))
         return;
-    const int target = tableRow(row);
-    if (t->state() != Table::Insert && target == t->recNo())
+    // The row as the views know it, found by its record's identity.
+    const qint64 known = m_ids.value(row);
+    int target = tableRow(row);
+    if (target < 0 || t->recordId(target) != known)
+        target = t->rowOfRecord(known);
+    if (target < 0 || (t->state() != Table::Insert && target == t->recNo()))
         return;
     const qint64 id = t->recordId(target);
     t->checkBrowseMode();
@@ -145,11 +151,17 @@ QVariant TableModel::valueAt(int row, int column) const
 {
     Table *t = table();
     Field *f = fieldAt(column);
-    if (!t || !f || !t->active())
+    if (!t || !f || !t->active() || row < 0 || row >= m_ids.size())
         return QVariant();
-    if (isPendingRow(row))
-        return f->value();
-    return t->valueAt(tableRow(row), f->index());
+    // The row as the views know it: while the table has changed and the
+    // views are being told, the record is found by its identity.
+    const qint64 id = m_ids.at(row);
+    if (id == kPending)
+        return t->state() == Table::Insert ? f->value() : QVariant();
+    int at = tableRow(row);
+    if (at < 0 || t->recordId(at) != id)
+        at = t->rowOfRecord(id);
+    return at < 0 ? QVariant() : t->valueAt(at, f->index());
 }
 
 QString TableModel::cellText(const QModelIndex &index) const
@@ -179,10 +191,7 @@ void TableModel::setCellText(const QModelIndex &index, const QString &text)
 
 int TableModel::rowCount(const QModelIndex &parent) const
 {
-    Table *t = table();
-    if (parent.isValid() || !t || !t->active())
-        return 0;
-    return t->recordCount() + (t->state() == Table::Insert ? 1 : 0);
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 int TableModel::columnCount(const QModelIndex &parent) const
@@ -267,42 +276,148 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
 
 // ---- following the table ------------------------------------------------------------------
 
+QVector<qint64> TableModel::tableIds() const
+{
+    QVector<qint64> ids;
+    Table *t = table();
+    if (!t || !t->active())
+        return ids;
+    const int pending = t->insertRow();
+    const int count = t->recordCount();
+    ids.reserve(count + 1);
+    for (int row = 0; row < count; ++row) {
+        if (row == pending)
+            ids.append(kPending);
+        ids.append(t->recordId(row));
+    }
+    if (pending >= count)
+        ids.append(kPending);
+    return ids;
+}
+
 void TableModel::reset()
 {
     beginResetModel();
-    m_rowCount = rowCount();
+    m_ids = tableIds();
     endResetModel();
+}
+
+void TableModel::sync()
+{
+    // A view told of a change may move the table's record at once (the
+    // removed row was the current one): that change is told after this one.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_syncAgain = false;
+        syncOnce();
+    } while (m_syncAgain);
+    m_syncing = false;
+}
+
+void TableModel::syncOnce()
+{
+    const QVector<qint64> now = tableIds();
+    if (now == m_ids)
+        return;
+    const int oldSize = int(m_ids.size());
+    const int newSize = int(now.size());
+    int first = 0;
+    while (first < oldSize && first < newSize && m_ids.at(first) == now.at(first))
+        ++first;
+    int tail = 0;
+    while (tail < oldSize - first && tail < newSize - first
+           && m_ids.at(oldSize - 1 - tail) == now.at(newSize - 1 - tail))
+        ++tail;
+    const int oldMiddle = oldSize - first - tail;
+    const int newMiddle = newSize - first - tail;
+
+    if (oldMiddle == 0) {
+        beginInsertRows(QModelIndex(), first, first + newMiddle - 1);
+        m_ids = now;
+        endInsertRows();
+        return;
+    }
+    if (newMiddle == 0) {
+        beginRemoveRows(QModelIndex(), first, first + oldMiddle - 1);
+        m_ids = now;
+        endRemoveRows();
+        return;
+    }
+    if (oldMiddle == 1 && newMiddle == 1) { // the pending row posted in its place
+        m_ids = now;
+        if (columnCount() > 0)
+            emit dataChanged(index(first, 0), index(first, columnCount() - 1));
+        return;
+    }
+    if (oldMiddle == newMiddle) {
+        // One row left one end of the stretch and one came in at the other:
+        // a record the post moved, or the pending row posted elsewhere.
+        const int last = first + oldMiddle - 1;
+        const auto oldAt = m_ids.cbegin();
+        const auto newAt = now.cbegin();
+        const bool down = std::equal(oldAt + first + 1, oldAt + last + 1, newAt + first);
+        const bool up = !down && std::equal(oldAt + first, oldAt + last, newAt + first + 1);
+        if (down || up) {
+            const int from = down ? first : last;
+            const int to = down ? last : first;
+            if (m_ids.at(from) == now.at(to)) {
+                beginMoveRows(QModelIndex(), from, from, QModelIndex(), down ? last + 1 : first);
+                m_ids = now;
+                endMoveRows();
+            } else {
+                beginRemoveRows(QModelIndex(), from, from);
+                m_ids.remove(from);
+                endRemoveRows();
+                beginInsertRows(QModelIndex(), to, to);
+                m_ids.insert(to, now.at(to));
+                endInsertRows();
+            }
+            return;
+        }
+    }
+    beginResetModel();
+    m_ids = now;
+    endResetModel();
+}
+
+void TableModel::updateIndicator()
+{
+    const int now = currentRow() < rowCount() ? currentRow() : -1;
+    if (m_indicatorRow >= 0 && m_indicatorRow < rowCount() && m_indicatorRow != now)
+        emit headerDataChanged(Qt::Vertical, m_indicatorRow, m_indicatorRow);
+    if (now >= 0)
+        emit headerDataChanged(Qt::Vertical, now, now);
+    m_indicatorRow = now;
 }
 
 void TableModel::onStateChanged()
 {
-    if (rowCountChanged())
-        reset();
-    else if (m_rowCount > 0)
-        emit headerDataChanged(Qt::Vertical, 0, m_rowCount - 1);
+    sync();
+    updateIndicator();
     emit tableStateChanged();
 }
 
 void TableModel::onRecordChanged()
 {
-    if (rowCountChanged()) {
-        reset();
-    } else if (m_rowCount > 0 && columnCount() > 0) {
-        // A reload (cancel, a post that re-sorts) may touch any row.
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, 0, m_rowCount - 1);
-    }
+    sync();
+    // A move, a post or a cancel shows the current record afresh; the rows
+    // that moved were told above.
+    const int row = currentRow();
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    updateIndicator();
     emit recordMoved();
 }
 
 void TableModel::onFieldChanged(int fieldIndex)
 {
-    if (rowCountChanged()) {
-        reset();
-        return;
-    }
+    sync();
     const int row = currentRow();
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= rowCount())
         return;
     for (int c = 0; c < columnCount(); ++c) {
         const Field *f = fieldAt(c);

@@ -13,8 +13,12 @@ class Table;
 // per chosen field. While a new record is pending, it stands as an extra row
 // where the table put it. Edits go through the table's own operations, so a
 // row change performs the browse-mode check and a typed value is checked by
-// the field. The table changes first and tells afterwards, so a change in the
-// set of rows is passed on as a model reset.
+// the field. The table changes first and tells afterwards: the model keeps
+// the identities of the rows as the views last learned them and passes a
+// change on as what it is, one row removed, inserted, moved or changed (a
+// screen reader follows that at once, where a reset makes it read every
+// cell again), and only a change of many rows at once (a filter, a table
+// reopened) as a reset.
 class TableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -81,7 +85,12 @@ signals:
 private:
     void attach();
     void reset();
-    bool rowCountChanged() const { return rowCount() != m_rowCount; }
+    // The identities of the table's rows now, the pending row as kPending.
+    QVector<qint64> tableIds() const;
+    // Tells the views how the rows changed since they last learned them.
+    void sync();
+    void syncOnce();
+    void updateIndicator();
     void onStateChanged();
     void onRecordChanged();
     void onFieldChanged(int fieldIndex);
@@ -92,5 +101,9 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QPointer<Table> m_askedBy; // the table the pending edit is handed to
     PendingEdits::Source m_pendingEdit;
-    int m_rowCount = 0; // as the views last learned it
+    static constexpr qint64 kPending = -1;
+    QVector<qint64> m_ids;   // the rows as the views last learned them
+    int m_indicatorRow = -1; // the row whose indicator was last drawn
+    bool m_syncing = false;
+    bool m_syncAgain = false;
 };

@@ -20,6 +20,7 @@
 #include "TrackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 TFNidora *FNidora = nullptr;
@@ -44,6 +46,13 @@ TFNidora::TFNidora(QWidget *parent)
     });
     createControls();
     connectHandlers();
+    m_dayTimer = new QTimer(this);
+    m_dayTimer->setSingleShot(true);
+    m_dayTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_dayTimer, &QTimer::timeout, this, [this] {
+        Application::guard([this] { followToday(); });
+        armDayTimer();
+    });
     Application::guard([this] { FormCreate(); });
 }
 
@@ -81,9 +90,51 @@ void TFNidora::FormShow()
 {
     for (Table *table : m_data->tables())
         table->open();
-    DTPAppuntamento->setDateValue(DateValue::fromDate(Clock::today()));
+    m_today = Clock::today();
+    DTPAppuntamento->setDateValue(DateValue::fromDate(m_today));
     DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
     DMestruazioneChange(this);
+    armDayTimer();
+}
+
+// Wakes at the next local midnight, and at least once a minute: a timer
+// does not see a suspend, nor a clock or time zone set anew.
+void TFNidora::armDayTimer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    const qint64 untilMidnight = now.msecsTo(midnight) + 500;
+    m_dayTimer->start(int(qBound(qint64(500), untilMidnight, qint64(60 * 1000))));
+}
+
+void TFNidora::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Application::guard([this] { followToday(); });
+}
+
+void TFNidora::followToday()
+{
+    const QDate today = Clock::today();
+    if (!m_today.isValid() || today == m_today || !isVisible() || terminationRequested())
+        return;
+    // Not under an open window, nor while she types a date or into the
+    // settings record (the figures store the date with it): the next check
+    // comes soon.
+    Table *settings = m_data->TNidora;
+    if (QApplication::activeModalWidget() || !settings->active() || settings->state() != Table::Browse
+        || DMestruazione->isTyping() || DTPAppuntamento->isTyping())
+        return;
+    const int dayBeforeWeek = Dating::compute(DMestruazione->value(), m_today).weeks;
+    const int shownWeek = TBSettimane->position();
+    if (DTPAppuntamento->date() == m_today)
+        DTPAppuntamento->setDateValue(DateValue::fromDate(today));
+    m_today = today;
+    // The date stored is the one shown: storing it again writes nothing.
+    DMestruazioneChange(this);
+    if (shownWeek != dayBeforeWeek)
+        TBSettimane->setPosition(shownWeek); // she was looking at another week
 }
 
 void TFNidora::FormClose()

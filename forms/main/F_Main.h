@@ -2,6 +2,7 @@
 
 #include "PregnancyDating.h"
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QPushButton;
+class QTimer;
 class NidoraData;
 class Table;
 class TrackBar;
@@ -97,8 +99,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // A new day (midnight, a wake from suspend, a change of the clock or of
+    // the time zone): the figures, the week shown and the new-visit date
+    // follow it, if they showed the day before; nothing is stored.
+    void followToday();
+    void armDayTimer();
     void createControls();
     void connectHandlers();
     void alignWeekStrip();
@@ -121,6 +129,8 @@ private:
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;
     std::function<void()> m_reportPreview;
+    QDate m_today; // the day the figures were computed for
+    QTimer *m_dayTimer;
 };
 
 extern TFNidora *FNidora;

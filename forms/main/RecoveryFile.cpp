@@ -2,12 +2,18 @@
 
 #include "DateFormat.h"
 #include "Field.h"
+#include "SafeWrite.h"
 #include "Table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RecoveryFile {
 
@@ -35,6 +41,29 @@ void writeField(QString &out, const Field *field)
         out += QLatin1Char(' ') + value;
     }
     out += QLatin1Char('\n');
+}
+
+// Makes the folder and those above it that are missing, each for its
+// owner's eyes only whatever the umask; folders already there are left as
+// they are. Returns an empty string, or why the folder could not be made.
+QString makeFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return QString();
+    if (info.exists() || info.isSymLink())
+        return SafeWrite::causeText(ENOTDIR);
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath())
+        return SafeWrite::causeText(ENOENT);
+    const QString above = makeFolder(parent);
+    if (!above.isEmpty())
+        return above;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(folder).isDir() ? QString() : SafeWrite::causeText(errno);
+    ::chmod(name.constData(), S_IRWXU); // a umask may have taken the owner's bits
+    return QString();
 }
 
 } // namespace
@@ -80,21 +109,38 @@ QString save(const QString &text, const QDateTime &when, QString *failure)
                          + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QStringList reasons;
     for (const QString &folder : folders()) {
-        if (!QDir().mkpath(folder)) {
-            reasons << QStringLiteral("%1: la cartella non si può creare").arg(QDir::toNativeSeparators(folder));
+        const QString notMade = makeFolder(folder);
+        if (!notMade.isEmpty()) {
+            reasons << QStringLiteral("%1: la cartella non si può creare (%2)")
+                           .arg(QDir::toNativeSeparators(folder), notMade);
             continue;
         }
+        // The name is taken first, by a file for her eyes only (her name and
+        // notes): the write below keeps the permissions of the file it
+        // replaces, so the text is never readable by others, not even for
+        // a moment in a shared temporary folder.
         QString path = QDir(folder).filePath(stem + QStringLiteral(".txt"));
-        for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        int taken = -1;
+        for (int n = 2; n < 1000; ++n) {
+            taken = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR);
+            if (taken >= 0 || errno != EEXIST)
+                break;
             path = QDir(folder).filePath(stem + QStringLiteral("-%1.txt").arg(n));
-        QSaveFile file(path);
-        // Her name and notes: for her eyes only.
-        if (file.open(QIODevice::WriteOnly | QIODevice::Text)
-            && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        }
+        if (taken < 0) {
+            reasons << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), SafeWrite::causeText(errno));
+            continue;
+        }
+        ::fchmod(taken, S_IRUSR | S_IWUSR); // a umask may have taken the owner's bits
+        ::close(taken);
+        // Written and synced to the disk before it takes the name.
+        QString failed = SafeWrite::write(path, bytes);
+        if (failed.isEmpty())
             return path;
-        reasons << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+        QFile::remove(path); // the empty file that held the name
+        failed.remove(QStringLiteral(" Il file esistente non è stato modificato."));
+        reasons << failed;
     }
     if (failure)
         *failure = reasons.join(QLatin1String("; "));

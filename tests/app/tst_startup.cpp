@@ -16,6 +16,7 @@
 #include "F_splash.h"
 #include "Field.h"
 #include "Label.h"
+#include "RecoveryFile.h"
 #include "NidoraProgram.h"
 #include "NidoraTables.h"
 #include "Session.h"
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +132,8 @@ private slots:
     void secondCloseMayLeaveWithoutSaving_data();
     void secondCloseMayLeaveWithoutSaving();
     void noPlaceForTheRecoveryFile();
+    void recoveryFileOwnerOnly_data();
+    void recoveryFileOwnerOnly();
     void emptySettingsTable();
     void readOnlyDataSetOpensAndBrowses_data();
     void readOnlyDataSetOpensAndBrowses();
@@ -566,6 +570,54 @@ void TestStartup::noPlaceForTheRecoveryFile()
     QVERIFY(w->recoveryFile().isEmpty());
     QCOMPARE(bytesOf(settings), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 5);
+}
+
+// The recovery file and the folders made for it are the owner's alone
+// whatever the umask; a folder that was already there is left as it was, and
+// a file of the same name is never written over.
+void TestStartup::recoveryFileOwnerOnly_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 277 (owner may not write)") << 0277;
+}
+
+void TestStartup::recoveryFileOwnerOnly()
+{
+    QFETCH(int, mask);
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", data); });
+    const QString kept = m_dir->file(QStringLiteral("kept"));
+    QVERIFY(QDir().mkdir(kept));
+    const auto keptMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(kept, keptMode));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(kept + QStringLiteral("/share")));
+    const QDateTime when(kToday, QTime(10, 30));
+    const QString folder = kept + QStringLiteral("/share/nidora/recovery");
+    QString path, failure;
+    {
+        const mode_t previous = ::umask(mode_t(mask));
+        path = RecoveryFile::save(QStringLiteral("Nominativo: Giulia Rossi\n"), when, &failure);
+        ::umask(previous);
+    }
+    QVERIFY2(!path.isEmpty(), qPrintable(failure));
+    QCOMPARE(path, folder + QStringLiteral("/nidora-testi-non-salvati-2026-03-02-103000.txt"));
+    QCOMPARE(bytesOf(path), QByteArray("Nominativo: Giulia Rossi\n"));
+    QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &made : {kept + QStringLiteral("/share"), kept + QStringLiteral("/share/nidora"), folder})
+        QCOMPARE(QFile::permissions(made) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), ownerOnly);
+    QCOMPARE(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), keptMode);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+
+    // A second save in the same second takes another name.
+    const QString second = RecoveryFile::save(QStringLiteral("altro"), when, &failure);
+    QCOMPARE(second, folder + QStringLiteral("/nidora-testi-non-salvati-2026-03-02-103000-2.txt"));
+    QCOMPARE(bytesOf(path), QByteArray("Nominativo: Giulia Rossi\n"));
+    QCOMPARE(bytesOf(second), QByteArray("altro"));
 }
 
 // The picker receives date value 0 and the first computation's store step

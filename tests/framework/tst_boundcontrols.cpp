@@ -16,6 +16,8 @@
 #include "Table.h"
 #include "TestSupport.h"
 
+#include <QClipboard>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -65,6 +67,8 @@ private slots:
     void typingIntoEmptyTableInserts();
     void memoTyping();
     void longMemoRoundTrips();
+    void longLineEdits_data();
+    void longLineEdits();
     void untouchedMemoIsNotRewritten();
     void hiddenWindowShowsCurrentRecordWhenShown_data();
     void hiddenWindowShowsCurrentRecordWhenShown();
@@ -320,6 +324,87 @@ void TestBoundControls::longMemoRoundTrips()
     m_table->open();
     QCOMPARE(m_memo->toPlainText(), memo);
     QCOMPARE(m_table->fieldByName(QStringLiteral("Nota"))->asString(), memo);
+}
+
+// A line longer than the memo lays out in one piece is shown as several lines
+// of the box; those breaks are never part of the text, whatever is done next
+// to them, and a break the user deletes joins the parts again.
+void TestBoundControls::longLineEdits_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected"); // "X" and "\n" at the first break, or "same"
+
+    QString word(5000, QLatin1Char('a'));
+    word[1999] = QChar(0xd83d); // an emoji across the break's place is kept whole
+    word[2000] = QChar(0xde00);
+    QString words;
+    while (words.size() < 5000)
+        words += QStringLiteral("parola ");
+    for (const auto &[name, line] : {std::pair{"one word", word}, std::pair{"words", words}}) {
+        const QByteArray n(name);
+        QTest::newRow(n + ", untouched") << line << "none" << "same";
+        QTest::newRow(n + ", typed at the end of the first piece") << line << "end X" << "X";
+        QTest::newRow(n + ", typed at the start of the second piece") << line << "start X" << "X";
+        QTest::newRow(n + ", Enter at the break") << line << "end Enter" << "\n";
+        QTest::newRow(n + ", Backspace over the break") << line << "start Backspace" << "same";
+        QTest::newRow(n + ", Delete over the break") << line << "end Delete" << "same";
+        QTest::newRow(n + ", break deleted, then Enter there") << line << "end Delete Enter" << "\n";
+    }
+}
+
+void TestBoundControls::longLineEdits()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    const QString note = QStringLiteral("prima riga\n") + line + QStringLiteral("\nultima riga");
+
+    build();
+    m_table->open();
+    m_memo->selectAll();
+    m_memo->insertPlainText(note);
+    m_table->post();
+    m_table->close();
+    m_table->open();
+    QCOMPARE(m_memo->text(), note);
+    QVERIFY(m_memo->blockCount() > 4);
+    for (QTextBlock b = m_memo->document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() - 1 <= DBMemo::kDisplayLine);
+
+    // The first break follows the second block of the box.
+    const QTextBlock piece = m_memo->document()->findBlockByNumber(1);
+    const int breakAt = piece.position() + piece.length() - 1;
+    const int noteAt = breakAt; // the same offset in the note: no break before it
+    QVERIFY(!note.at(noteAt - 1).isHighSurrogate());
+
+    // Copying across the break gives the note's characters.
+    QTextCursor c = m_memo->textCursor();
+    c.setPosition(breakAt - 3);
+    c.setPosition(breakAt + 4, QTextCursor::KeepAnchor);
+    m_memo->setTextCursor(c);
+    m_memo->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), note.mid(noteAt - 3, 6));
+
+    const QStringList steps = action.split(QLatin1Char(' '));
+    c.setPosition(steps.first() == QLatin1String("end") ? breakAt : breakAt + 1);
+    m_memo->setTextCursor(c);
+    m_memo->setFocus();
+    for (const QString &step : steps.mid(1)) {
+        if (step == QLatin1String("X"))
+            QTest::keyClicks(m_memo, step);
+        else
+            QTest::keyClick(m_memo, step == QLatin1String("Enter")       ? Qt::Key_Return
+                                    : step == QLatin1String("Delete")    ? Qt::Key_Delete
+                                                                         : Qt::Key_Backspace);
+    }
+    QString want = note;
+    if (expected != QLatin1String("same"))
+        want.insert(noteAt, expected);
+    QCOMPARE(m_memo->text(), want);
+    if (m_table->state() == Table::Edit)
+        m_table->post();
+    QCOMPARE(m_table->fieldByName(QStringLiteral("Nota"))->asString(), want);
 }
 
 // Posting a record whose memo was not touched keeps the memo byte for byte,

@@ -51,6 +51,8 @@ private slots:
     void typingPutsTheRecordIntoEdit();
     void movingFollowsTheRecordAfterAReorder();
     void fieldChangeRepaintsOnlyItsCell();
+    void oneRecordChangeTellsItsRows_data();
+    void oneRecordChangeTellsItsRows();
 
 private:
     void addRecord(const QDate &date, const QString &text, int count = 0);
@@ -329,6 +331,81 @@ void TestTableModel::fieldChangeRepaintsOnlyItsCell()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toModelIndex(), m_model->index(1, 1));
     QCOMPARE(spy.at(0).at(1).toModelIndex(), m_model->index(1, 1));
+}
+
+// One record deleted, added, moved or changed is told to the views as that
+// row alone, never as a reset: a screen reader would read every cell again.
+void TestTableModel::oneRecordChangeTellsItsRows_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("rows"); // afterwards, top to bottom
+
+    QTest::newRow("delete") << "delete" << QStringList{"removed 1-1"} << QStringList{"primo", "terzo"};
+    QTest::newRow("new record pending") << "insert" << QStringList{"inserted 1-1"}
+                                        << QStringList{"primo", "", "secondo", "terzo"};
+    QTest::newRow("new record abandoned") << "insert cancel" << QStringList{"removed 1-1"}
+                                          << QStringList{"primo", "secondo", "terzo"};
+    QTest::newRow("new record posted further down")
+        << "insert 15/04/2011 post" << QStringList{"removed 1-1", "inserted 2-2"}
+        << QStringList{"primo", "secondo", "nuovo", "terzo"};
+    QTest::newRow("new record posted where it stood")
+        << "insert 20/03/2011 post" << QStringList{} << QStringList{"primo", "nuovo", "secondo", "terzo"};
+    QTest::newRow("edited date moves the record") << "edit 01/01/2012 post" << QStringList{"moved 1-1 to 3"}
+                                                  << QStringList{"primo", "terzo", "secondo"};
+    QTest::newRow("edited date moves it up") << "last edit 01/01/2010 post" << QStringList{"moved 2-2 to 0"}
+                                             << QStringList{"terzo", "primo", "secondo"};
+    QTest::newRow("edited in place") << "edit 02/04/2011 post" << QStringList{}
+                                     << QStringList{"primo", "secondo", "terzo"};
+    QTest::newRow("filter hides one") << "filter" << QStringList{"removed 2-2"} << QStringList{"primo", "secondo"};
+}
+
+void TestTableModel::oneRecordChangeTellsItsRows()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, rows);
+
+    QStringList log;
+    auto range = [](int first, int last) { return QStringLiteral("%1-%2").arg(first).arg(last); };
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, [&] { log << QStringLiteral("reset"); });
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { log << QStringLiteral("inserted ") + range(first, last); });
+    connect(m_model.get(), &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { log << QStringLiteral("removed ") + range(first, last); });
+    connect(m_model.get(), &QAbstractItemModel::rowsMoved, this,
+            [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                log << QStringLiteral("moved %1 to %2").arg(range(first, last)).arg(to);
+            });
+
+    m_table->moveTo(1); // "secondo"
+    const QStringList steps = operation.split(QLatin1Char(' '));
+    for (const QString &step : steps) {
+        if (step == QLatin1String("last")) {
+            m_table->moveTo(2);
+        } else if (step == QLatin1String("delete")) {
+            m_table->remove();
+        } else if (step == QLatin1String("insert")) {
+            m_table->insert();
+            if (steps.size() > 1)
+                log.clear(); // told as "new record pending"
+        } else if (step == QLatin1String("edit")) {
+            m_table->edit();
+        } else if (step == QLatin1String("cancel")) {
+            m_table->cancel();
+        } else if (step == QLatin1String("post")) {
+            if (m_table->state() == Table::Insert)
+                m_table->field(1)->setAsString(QStringLiteral("nuovo"));
+            m_table->post();
+        } else if (step == QLatin1String("filter")) {
+            m_table->setFilterHandler([](Table &t, bool &accept) { accept = t.field(2)->asInteger() != 3; });
+            m_table->setFiltered(true);
+        } else {
+            m_table->field(0)->setValue(DateFormat::parseDate(step));
+        }
+    }
+    QCOMPARE(log, told);
+    QCOMPARE(texts(), rows);
 }
 
 QTEST_GUILESS_MAIN(TestTableModel)

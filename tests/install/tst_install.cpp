@@ -111,6 +111,10 @@ private slots:
     void metainfo();
     void dataFolder_data();
     void dataFolder();
+    void dataFolderUnusable_data();
+    void dataFolderUnusable();
+    void librarySearchPath_data();
+    void librarySearchPath();
 
 private:
     QString installed(const QString &relative) const { return m_dest.filePath(QStringLiteral("usr/") + relative); }
@@ -373,6 +377,100 @@ void TestInstall::dataFolder()
     }
     qInfo("tables in %s (mode %s), started from %s", qPrintable(folder), qPrintable(folderMode),
           qPrintable(QFileInfo(program).fileName()));
+}
+
+
+// Started from the menu with a file or a dangling link where the data folder
+// should be, Nidora says so in its error box (its text also goes to stderr,
+// after the launcher's line) and ends with exit code 1, nothing made.
+void TestInstall::dataFolderUnusable_data()
+{
+    QTest::addColumn<QString>("occupant");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a file") << "file" << "al suo posto c'è un file";
+    QTest::newRow("a dangling link") << "link" << "è un collegamento a qualcosa che non esiste";
+}
+
+void TestInstall::dataFolderUnusable()
+{
+    QFETCH(QString, occupant);
+    QFETCH(QString, cause);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = home + QStringLiteral("/.local/share/nidora");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
+    if (occupant == QLatin1String("file")) {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("missing")), data));
+    }
+
+    const QStringList command = ::desktopEntry(desktopFile()).value("Exec").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(!command.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    QProcess nidora;
+    nidora.setProcessEnvironment(env);
+    nidora.setWorkingDirectory(home);
+    nidora.start(installed(QStringLiteral("bin/") + command.first()), {});
+    QVERIFY(nidora.waitForStarted());
+
+    // The box is up once its text is on stderr; it is ended as the
+    // session's end would end it.
+    const QString shown = QStringLiteral("Impossibile usare la cartella dei dati \"%1\": %2.").arg(data, cause);
+    QByteArray errors;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QString::fromUtf8(errors).contains(shown) && nidora.state() == QProcess::Running
+           && clock.elapsed() < 60000) {
+        nidora.waitForReadyRead(100);
+        errors += nidora.readAllStandardError();
+    }
+    QVERIFY2(QString::fromUtf8(errors).contains(shown), errors.constData());
+    QCOMPARE(nidora.state(), QProcess::Running);
+    ::kill(pid_t(nidora.processId()), SIGTERM);
+    QVERIFY(nidora.waitForFinished(30000));
+    QCOMPARE(nidora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(nidora.exitCode(), 1);
+    QVERIFY2(errors.startsWith("nidora-desktop: "), errors.constData());
+    QCOMPARE(QFileInfo(data).isSymLink(), occupant == QLatin1String("link"));
+    QVERIFY(!QFileInfo(data).isDir());
+    QCOMPARE(tablesUnder(root.path()), QStringList());
+}
+
+// The programs, built and installed, look for libraries only in folders named
+// in full: an empty entry of RPATH or RUNPATH is the current folder (a data
+// folder), and a relative one depends on where the program is started from.
+void TestInstall::librarySearchPath_data()
+{
+    QTest::addColumn<QString>("program");
+    const QString build = qEnvironmentVariable("NIDORA_BUILD_DIR");
+    QTest::newRow("nidora, build tree") << build + QStringLiteral("/app/nidora");
+    QTest::newRow("enlister, build tree") << qEnvironmentVariable("NIDORA_ENLISTER");
+    QTest::newRow("nidora, installed") << installed(QStringLiteral("bin/nidora"));
+    QTest::newRow("enlister, installed") << installed(QStringLiteral("bin/enlister"));
+}
+
+void TestInstall::librarySearchPath()
+{
+    QFETCH(QString, program);
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    const Run run = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), program}, QStringLiteral("binutils"));
+    QVERIFY2(run.exitCode == 0, run.output.constData());
+    // "0x...1d (RUNPATH)  Library runpath: [a:b]"
+    for (const QByteArray &line : run.output.split('\n')) {
+        if (!line.contains("(RUNPATH)") && !line.contains("(RPATH)"))
+            continue;
+        const QByteArray list = line.mid(line.indexOf('[') + 1).chopped(1);
+        QVERIFY2(line.endsWith(']'), line.constData());
+        for (const QByteArray &entry : list.split(':'))
+            QVERIFY2(entry.startsWith('/'), line.constData());
+    }
 }
 
 QTEST_MAIN(TestInstall)

@@ -3,14 +3,20 @@
 #define QTEST_QPA_MOUSE_HANDLING // mouse input through the window, as a user's
 #include "MainWindowFixture.h"
 
+#include "Clock.h"
 #include "DBMemo.h"
+#include "DateValue.h"
+#include "Dating.h"
 #include "DBText.h"
 #include "F_Main.h"
+#include "Label.h"
+#include "DatePicker.h"
 #include "NidoraData.h"
 #include "Table.h"
 #include "TrackBar.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
@@ -32,8 +38,12 @@ private slots:
     void noteSaved_data();
     void noteSaved();
     void nothingTypedWritesNothing();
+    void oneLineNoteOfOneMegabyte();
     void typingRefusedWithoutRecord_data();
     void typingRefusedWithoutRecord();
+
+    void newDayFollowed_data();
+    void newDayFollowed();
 
     void keysMoveOneWeek_data();
     void keysMoveOneWeek();
@@ -175,6 +185,56 @@ void TestWeekBar::startFurtherOnFiltersBoth()
     QCOMPARE(w->DBText1->text(), F::periodTitle(12, 20));
 }
 
+// ---- a new day ----------------------------------------------------------------------
+
+void TestWeekBar::newDayFollowed_data()
+{
+    QTest::addColumn<bool>("otherWeek");      // she moved the bar away from this week
+    QTest::addColumn<bool>("otherVisitDate"); // she picked another date for a new visit
+
+    QTest::newRow("figures, week and visit date follow") << false << false;
+    QTest::newRow("another week looked at stays") << true << false;
+    QTest::newRow("another visit date picked stays") << false << true;
+}
+
+// The day changes while the window is open (midnight, a wake from suspend):
+// when the window is next active, the figures, the week and the new-visit
+// date are those of the new day, and nothing is written.
+void TestWeekBar::newDayFollowed()
+{
+    QFETCH(bool, otherWeek);
+    QFETCH(bool, otherVisitDate);
+
+    F f;
+    f.writeStandardTables(41); // the last day of a week
+    TFNidora *w = f.open();
+    const double lastPeriod = DateValue::fromDate(F::kToday.addDays(-41));
+    const Dating before = Dating::compute(lastPeriod, F::kToday);
+    const Dating after = Dating::compute(lastPeriod, F::kToday.addDays(1));
+    QVERIFY(before.weeks != after.weeks);
+    QCOMPARE(w->TBSettimane->position(), before.weeks);
+    QCOMPARE(w->Lgiorni->text(), before.daysText());
+    if (otherWeek)
+        f.selectWeek(20);
+    const QDate visitDate = otherVisitDate ? F::kToday.addDays(10) : F::kToday.addDays(1);
+    if (otherVisitDate)
+        w->DTPAppuntamento->setPickedDate(visitDate);
+    const QByteArray settings = f.fileBytes(QStringLiteral("nidora.db"));
+
+    Clock::setToday(F::kToday.addDays(1));
+    QWidget other;
+    QVERIFY(showActive(&other));
+    QCOMPARE(w->Lgiorni->text(), before.daysText()); // behind another window: not yet
+    QVERIFY(showActive(w));
+
+    QCOMPARE(w->Lsettimane->text(), after.weeksText());
+    QCOMPARE(w->Lgiorni->text(), after.daysText());
+    QCOMPARE(w->LDayLeft->text(), after.dayCountText());
+    QCOMPARE(w->TBSettimane->position(), otherWeek ? 20 : after.weeks);
+    QCOMPARE(w->DTPAppuntamento->date(), visitDate);
+    QCOMPARE(f.fileBytes(QStringLiteral("nidora.db")), settings);
+}
+
 // ---- notes --------------------------------------------------------------------------
 
 void TestWeekBar::noteSaved_data()
@@ -243,6 +303,38 @@ void TestWeekBar::noteSaved()
     const QStringList notes = f.column(fileName, QStringLiteral("Note"));
     QCOMPARE(notes.value(row), note);
     QCOMPARE(notes.count(note), 1);
+}
+
+// A note of one line of a million characters, pasted, is saved whole, shown
+// again at the next start, and typed into there.
+void TestWeekBar::oneLineNoteOfOneMegabyte()
+{
+    QString note;
+    while (note.size() < 1000000)
+        note += QStringLiteral("unalineasenzaspazi\u00e8\U0001F600");
+    note.truncate(1000000);
+    if (note.back().isHighSurrogate())
+        note.chop(1);
+
+    F f;
+    f.writeStandardTables(35);
+    TFNidora *w = f.open();
+    f.selectWeek(12);
+    QTest::mouseClick(w->DBMemo5->viewport(), Qt::LeftButton);
+    QGuiApplication::clipboard()->setText(note);
+    QTest::keyClick(w->DBMemo5, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->DBMemo5->text().size(), note.size());
+    f.close();
+    QCOMPARE(f.column(QStringLiteral("progressi.db"), QStringLiteral("Note")).value(27), note);
+
+    w = f.open();
+    f.selectWeek(12);
+    QCOMPARE(w->DBMemo5->text(), note);
+    QTest::mouseClick(w->DBMemo5->viewport(), Qt::LeftButton);
+    QTest::keyClick(w->DBMemo5, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w->DBMemo5, QStringLiteral("Fine"));
+    f.close();
+    QCOMPARE(f.column(QStringLiteral("progressi.db"), QStringLiteral("Note")).value(27), note + QStringLiteral("Fine"));
 }
 
 void TestWeekBar::nothingTypedWritesNothing()
