@@ -176,9 +176,9 @@ void DBMemo::insertBroken(QTextCursor &cursor, const QString &text)
 QMimeData *DBMemo::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto *data = new QMimeData;
-    data->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 void DBMemo::insertFromMimeData(const QMimeData *source)
