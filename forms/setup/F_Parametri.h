@@ -17,7 +17,7 @@ class TFParametri : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFParametri(NidoraData &data, QWidget *parent = nullptr);
+    explicit TFParametri(NidoraData &nidoraData, QWidget *parent = nullptr);
 
     // Event handlers.
     void BitBtn1Click(QObject *sender);

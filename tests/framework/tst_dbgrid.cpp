@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "Table.h"
 #include "TableModel.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -98,10 +99,12 @@ private:
     std::unique_ptr<QWidget> m_window;
     DBGrid *m_grid = nullptr;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<StderrCapture> m_stderr;
 };
 
 void TestDBGrid::init()
 {
+    m_stderr = std::make_unique<StderrCapture>();
     DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     m_dir = std::make_unique<TempWorkDir>();
     m_session = std::make_unique<Session>(QStringLiteral("Nidora"));
@@ -140,7 +143,8 @@ void TestDBGrid::cleanup()
     m_session.reset();
     m_dir.reset();
     // Every refusal was caught where it was raised, none by the last resort.
-    QCOMPARE(Application::escapedErrors(), 0);
+    QVERIFY(!saysErrorEscaped(m_stderr->text()));
+    m_stderr.reset();
 }
 
 void TestDBGrid::addRecord(const QDate &date, const QString &text, int count)
@@ -413,8 +417,7 @@ void TestDBGrid::emptyTableTakesANewRow()
     // Nothing to delete: no question.
     const auto box = answerBox(QStringLiteral("Yes"), 200);
     QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
-    QTest::qWait(300);
-    QVERIFY(!box->shown);
+    QVERIFY(!box->shown); // a box would have run inside the key's handling
 
     QTest::keyClick(m_grid, Qt::Key_Down);
     QCOMPARE(m_table->state(), Table::Insert);

@@ -4,6 +4,7 @@
 // read-only folder, a deleted or replaced file) goes to a recovery file in the user's data
 // folder, the tables' files stay as they were, and the exit code is 2. So it
 // does on a disk that stays full, where a small tmpfs can be mounted.
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <QDirIterator>
@@ -84,46 +85,6 @@ public:
     QByteArray output;
 };
 
-// A tmpfs of 1 MiB mounted on a fresh folder, where the machine allows it.
-class SmallDisk
-{
-public:
-    SmallDisk()
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=1m"), QStringLiteral("tmpfs"), m_dir.path()});
-        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            m_failure = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString();
-        else
-            m_mounted = true;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString failure() const { return m_failure; }
-    QString path() const { return m_dir.path(); }
-
-    // Writes a filler file until the disk takes no more.
-    void fill() const
-    {
-        QFile filler(QDir(m_dir.path()).filePath(QStringLiteral("riempitivo")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    QString m_failure;
-};
-
 QStringList recoveryFiles(const QString &dataDir)
 {
     QStringList files;
@@ -145,6 +106,10 @@ private slots:
     void signalDuringStartupErrorBox();
     void signalDuringDescriptionBox();
     void signalWithPreviewOpen();
+    void signalWhileBoxOpen_data();
+    void signalWhileBoxOpen();
+    void closeEndsTheProgram_data();
+    void closeEndsTheProgram();
 };
 
 void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
@@ -155,6 +120,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
     QTest::addColumn<bool>("closedFirst");    // the user tried to close, the error box is open
     const QString settings = QStringLiteral("nidora.db"), notes = QStringLiteral("progressi.db");
     QTest::newRow("SIGHUP, nothing broken") << int(SIGHUP) << "" << "" << false;
+    QTest::newRow("SIGQUIT, nothing broken") << int(SIGQUIT) << "" << "" << false;
     QTest::newRow("SIGTERM, read-only settings file") << int(SIGTERM) << "file" << settings << false;
     QTest::newRow("SIGINT, read-only folder") << int(SIGINT) << "folder" << settings << false;
     QTest::newRow("SIGHUP, week notes file deleted") << int(SIGHUP) << "deleted" << notes << false;
@@ -174,9 +140,9 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     std::unique_ptr<SmallDisk> disk;
     if (broken == QLatin1String("full")) {
         disk = std::make_unique<SmallDisk>();
-        if (!disk->mounted())
-            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: ") + disk->failure()));
-        qInfo("the disk that stays full is a tmpfs of 1 MiB mounted on %s", qPrintable(disk->path()));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: ") + disk->mountFailure()));
+        qInfo("the disk that stays full is %s, on %s", qPrintable(disk->where()), qPrintable(disk->path()));
     }
     TempWorkDir work;
     const QDir dir(disk ? disk->path() : work.path());
@@ -192,7 +158,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     else if (broken == QLatin1String("folder"))
         makeReadOnly(dir.path());
     else if (broken == QLatin1String("full"))
-        disk->fill();
+        QVERIFY(disk->fill());
     else if (broken == QLatin1String("replaced")) {
         // A copy put in its place, as a backup tool restoring it would.
         const QString copy = dir.filePath(QStringLiteral("copia.db"));
@@ -314,8 +280,8 @@ void TestOrderedEnd::signalDuringDescriptionBox()
              QStringLiteral("Giulia Rossi"));
 }
 
-// The report's preview is no modal box but runs an event loop of its own: a
-// signal closes it as its close box would, then ends the program.
+// The report's preview is no modal box but a window of its own: a signal
+// closes it as its close box would, then ends the program.
 void TestOrderedEnd::signalWithPreviewOpen()
 {
     TempWorkDir dir;
@@ -325,6 +291,103 @@ void TestOrderedEnd::signalWithPreviewOpen()
     nidora.send("print");
     QVERIFY(nidora.waitFor("window QREsamiPreview"));
     nidora.signal(SIGTERM);
+    QVERIFY2(nidora.ended(), "the program did not end");
+    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(nidora.process.exitCode(), 0);
+    QCOMPARE(nidora.boxes(), 0);
+    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
+             QStringLiteral("nota in sospeso"));
+}
+
+// Whatever box or window is open, a signal ends it as its cancel, no box
+// follows, the process ends, and nothing typed is lost: the name and the
+// week's note are saved, and a description typed in the open box is kept.
+void TestOrderedEnd::signalWhileBoxOpen_data()
+{
+    QTest::addColumn<int>("signal");
+    // Each command is sent once the line before it came.
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QString>("appointments"); // "count|description" afterwards
+    QTest::newRow("Nuovo's question, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"ask"} << QByteArrayList{"box confirmBox"} << "0|";
+    QTest::newRow("description typed, SIGTERM") << int(SIGTERM) << QByteArrayList{"new", "type Eco"}
+                                                << QByteArrayList{"box inputBox", "typed"} << "1|Eco";
+    QTest::newRow("description typed, SIGQUIT") << int(SIGQUIT) << QByteArrayList{"new", "type Visita"}
+                                                << QByteArrayList{"box inputBox", "typed"} << "1|Visita";
+    QTest::newRow("setup window, SIGINT")
+        << int(SIGINT) << QByteArrayList{"setup"} << QByteArrayList{"box FParametri"} << "0|";
+    QTest::newRow("credits window, SIGHUP")
+        << int(SIGHUP) << QByteArrayList{"info"} << QByteArrayList{"box Fsplash"} << "0|";
+    QTest::newRow("export file dialog, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"export"} << QByteArrayList{"box exportDialog"} << "0|";
+    QTest::newRow("printer set-up over the preview, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"print", "pagesetup"}
+        << QByteArrayList{"window QREsamiPreview", "box printerSetupDialog"} << "0|";
+}
+
+void TestOrderedEnd::signalWhileBoxOpen()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, appointments);
+    TempWorkDir dir;
+    QTemporaryDir data;
+    Driven nidora(dir.path(), data.path());
+    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
+    for (int i = 0; i < commands.size(); ++i) {
+        nidora.send(commands.at(i));
+        QVERIFY2(nidora.waitFor(lines.at(i)), nidora.output.constData());
+    }
+    const int boxesBefore = nidora.boxes();
+    nidora.signal(signal);
+    QVERIFY2(nidora.ended(), "the program did not end");
+    const QByteArray errors = nidora.process.readAllStandardError();
+    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(nidora.process.exitCode(), 0);
+    QCOMPARE(nidora.boxes(), boxesBefore);
+    QVERIFY2(!errors.contains("bug:"), errors.constData());
+    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("appuntamenti.db")),
+                          QStringLiteral("SELECT count(*), coalesce(group_concat(Appuntamento), '') FROM appuntamenti")),
+             appointments);
+    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
+             QStringLiteral("Giulia Rossi"));
+    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
+             QStringLiteral("nota in sospeso"));
+    QCOMPARE(recoveryFiles(data.path()), QStringList());
+}
+
+// The user's close ends the program, saving: after a SIGPIPE (ignored: a
+// write to a closed pipe fails with its error instead), and with the
+// report's preview open (a window of its own, not waited for).
+void TestOrderedEnd::closeEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signal"); // sent before the close; 0 for none
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArray>("shown"); // the line that says the commands were done
+    QTest::newRow("after a SIGPIPE") << int(SIGPIPE) << QByteArrayList() << QByteArray();
+    QTest::newRow("preview open") << 0 << QByteArrayList{"print"} << QByteArray("window QREsamiPreview");
+}
+
+void TestOrderedEnd::closeEndsTheProgram()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArray, shown);
+    TempWorkDir dir;
+    QTemporaryDir data;
+    Driven nidora(dir.path(), data.path());
+    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
+    for (const QByteArray &command : commands)
+        nidora.send(command);
+    if (!shown.isEmpty())
+        QVERIFY(nidora.waitFor(shown));
+    if (signal)
+        nidora.signal(signal);
+    nidora.send("close");
     QVERIFY2(nidora.ended(), "the program did not end");
     QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(nidora.process.exitCode(), 0);

@@ -337,7 +337,10 @@ void TestTableFiles::simultaneousFirstStarts()
         starts.back()->start(program, {});
         QVERIFY(starts.back()->waitForStarted());
     }
-    QTest::qWait(300); // each is now waiting for the word
+    for (auto &start : starts) {
+        QVERIFY(start->canReadLine() || start->waitForReadyRead(30000));
+        QCOMPARE(start->readLine(), QByteArray("waiting\n"));
+    }
     writeAll(m_dir->file(QStringLiteral("go")), QByteArray());
 
     const QString expected = QStringLiteral("nidora.db 1\nesami.DB %1\nprogressi.db %2\nappuntamenti.db 0\n")

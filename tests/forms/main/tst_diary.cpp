@@ -3,6 +3,7 @@
 // with its question, the grid and the notes panel, all with the real dialogs.
 #include "Application.h"
 #include "Clock.h"
+#include "MainWindowHolder.h"
 #include "DBGrid.h"
 #include "DBMemo.h"
 #include "DatePicker.h"
@@ -12,6 +13,7 @@
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 
 #include <QDialogButtonBox>
@@ -164,14 +166,16 @@ private:
     QLineEdit *editFirstDate();
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<TFNidora> m_form;
+    MainWindowHolder m_form;
+    std::unique_ptr<StderrCapture> m_stderr;
 };
 
 void TestDiary::init()
 {
+    m_stderr = std::make_unique<StderrCapture>();
     Clock::setToday(kToday);
     m_dir = std::make_unique<TempWorkDir>();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     QVERIFY(showActive(m_form.get()));
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
 }
@@ -184,7 +188,8 @@ void TestDiary::cleanup()
     m_dir.reset();
     Clock::reset();
     // Every refusal was caught where it was raised, none by the last resort.
-    QCOMPARE(Application::escapedErrors(), 0);
+    QVERIFY(!saysErrorEscaped(m_stderr->text()));
+    m_stderr.reset();
 }
 
 void TestDiary::addAppointment(const QDate &date, const QString &description, const QString &notes)
@@ -317,7 +322,7 @@ void TestDiary::diaryReadsByDateThenEntry()
 
     // The same order after the program starts again.
     m_form->close();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QCOMPARE(gridRows(), expected);
@@ -458,7 +463,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
 
     // Closing posts the table, which takes the cell first: the field refuses
     // it, one error box says so, and the window stays with nothing lost.
-    const int escaped = Application::escapedErrors();
+    StderrCapture stderrText;
     ErrorBoxes boxes;
     QVERIFY(!m_form->close());
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("'31/02/2025' is not a valid date (EConvertError)")});
@@ -478,7 +483,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(edit->text(), QStringLiteral("31/02/2025"));
     // Every refusal was raised from the table's own call and caught by a guard.
-    QCOMPARE(Application::escapedErrors(), escaped);
+    QVERIFY(!saysErrorEscaped(stderrText.text()));
 
     QTest::keyClick(edit, Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Escape);
