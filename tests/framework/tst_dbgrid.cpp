@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "DBGrid.h"
 #include "DataSource.h"
+#include "DiaryTable.h"
 #include "DatabaseError.h"
 #include "DateFormat.h"
 #include "Field.h"
@@ -21,18 +22,6 @@
 #include <memory>
 
 namespace {
-
-TableDef diaryDef()
-{
-    TableDef def;
-    def.fileName = QStringLiteral("diario.db");
-    def.sqlName = QStringLiteral("diario");
-    def.fields = {{QStringLiteral("Data"), FieldType::Date, 0},
-                  {QStringLiteral("Testo"), FieldType::String, 20},
-                  {QStringLiteral("Conta"), FieldType::SmallInt, 0}};
-    def.sortField = 0;
-    return def;
-}
 
 // What a message box said, and the answer given.
 struct Box
@@ -109,7 +98,7 @@ void TestDBGrid::init()
     m_dir = std::make_unique<TempWorkDir>();
     m_session = std::make_unique<Session>(QStringLiteral("Nidora"));
     m_session->setActive(true);
-    m_table = std::make_unique<Table>(m_session.get(), diaryDef());
+    m_table = std::make_unique<Table>(m_session.get(), diaryDef(20));
     m_source = std::make_unique<DataSource>(m_table.get());
     m_table->open();
     addRecord(QDate(2011, 3, 5), QStringLiteral("primo"), 1);

@@ -94,6 +94,36 @@ QStringList recoveryFiles(const QString &dataDir)
     return files;
 }
 
+// The driven program in a fresh working folder with a data folder of its own.
+struct Run
+{
+    TempWorkDir dir;
+    QTemporaryDir data;
+    Driven nidora{dir.path(), data.path()};
+
+    QString note() const
+    {
+        return sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+                            QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1"));
+    }
+};
+
+// Empty when the program ended by itself with exit code 0, showing no box
+// beyond the first boxesBefore; else what went otherwise.
+QString endedCleanly(Driven &nidora, int boxesBefore)
+{
+    if (!nidora.ended())
+        return QStringLiteral("the program did not end");
+    const QString errors = QString::fromLocal8Bit(nidora.process.readAllStandardError());
+    if (nidora.process.exitStatus() != QProcess::NormalExit || nidora.process.exitCode() != 0)
+        return QStringLiteral("exit code %1: %2").arg(nidora.process.exitCode()).arg(errors);
+    if (nidora.boxes() != boxesBefore)
+        return QStringLiteral("%1 boxes, %2 before the end").arg(nidora.boxes()).arg(boxesBefore);
+    if (errors.contains(QStringLiteral("bug:")))
+        return errors;
+    return QString();
+}
+
 } // namespace
 
 class TestOrderedEnd : public QObject
@@ -284,20 +314,14 @@ void TestOrderedEnd::signalDuringDescriptionBox()
 // closes it as its close box would, then ends the program.
 void TestOrderedEnd::signalWithPreviewOpen()
 {
-    TempWorkDir dir;
-    QTemporaryDir data;
-    Driven nidora(dir.path(), data.path());
-    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
-    nidora.send("print");
-    QVERIFY(nidora.waitFor("window QREsamiPreview"));
-    nidora.signal(SIGTERM);
-    QVERIFY2(nidora.ended(), "the program did not end");
-    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(nidora.process.exitCode(), 0);
-    QCOMPARE(nidora.boxes(), 0);
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
-                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
-             QStringLiteral("nota in sospeso"));
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
+    run.nidora.send("print");
+    QVERIFY(run.nidora.waitFor("window QREsamiPreview"));
+    run.nidora.signal(SIGTERM);
+    const QString ended = endedCleanly(run.nidora, 0);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
 }
 
 // Whatever box or window is open, a signal ends it as its cancel, no box
@@ -333,31 +357,23 @@ void TestOrderedEnd::signalWhileBoxOpen()
     QFETCH(QByteArrayList, commands);
     QFETCH(QByteArrayList, lines);
     QFETCH(QString, appointments);
-    TempWorkDir dir;
-    QTemporaryDir data;
-    Driven nidora(dir.path(), data.path());
-    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
     for (int i = 0; i < commands.size(); ++i) {
-        nidora.send(commands.at(i));
-        QVERIFY2(nidora.waitFor(lines.at(i)), nidora.output.constData());
+        run.nidora.send(commands.at(i));
+        QVERIFY2(run.nidora.waitFor(lines.at(i)), run.nidora.output.constData());
     }
-    const int boxesBefore = nidora.boxes();
-    nidora.signal(signal);
-    QVERIFY2(nidora.ended(), "the program did not end");
-    const QByteArray errors = nidora.process.readAllStandardError();
-    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(nidora.process.exitCode(), 0);
-    QCOMPARE(nidora.boxes(), boxesBefore);
-    QVERIFY2(!errors.contains("bug:"), errors.constData());
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("appuntamenti.db")),
+    const int boxesBefore = run.nidora.boxes();
+    run.nidora.signal(signal);
+    const QString ended = endedCleanly(run.nidora, boxesBefore);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(sqlite3Query(run.dir.file(QStringLiteral("appuntamenti.db")),
                           QStringLiteral("SELECT count(*), coalesce(group_concat(Appuntamento), '') FROM appuntamenti")),
              appointments);
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
+    QCOMPARE(sqlite3Query(run.dir.file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
              QStringLiteral("Giulia Rossi"));
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
-                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
-             QStringLiteral("nota in sospeso"));
-    QCOMPARE(recoveryFiles(data.path()), QStringList());
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
+    QCOMPARE(recoveryFiles(run.data.path()), QStringList());
 }
 
 // The user's close ends the program, saving: after a SIGPIPE (ignored: a
@@ -377,24 +393,18 @@ void TestOrderedEnd::closeEndsTheProgram()
     QFETCH(int, signal);
     QFETCH(QByteArrayList, commands);
     QFETCH(QByteArray, shown);
-    TempWorkDir dir;
-    QTemporaryDir data;
-    Driven nidora(dir.path(), data.path());
-    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
     for (const QByteArray &command : commands)
-        nidora.send(command);
+        run.nidora.send(command);
     if (!shown.isEmpty())
-        QVERIFY(nidora.waitFor(shown));
+        QVERIFY(run.nidora.waitFor(shown));
     if (signal)
-        nidora.signal(signal);
-    nidora.send("close");
-    QVERIFY2(nidora.ended(), "the program did not end");
-    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(nidora.process.exitCode(), 0);
-    QCOMPARE(nidora.boxes(), 0);
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
-                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
-             QStringLiteral("nota in sospeso"));
+        run.nidora.signal(signal);
+    run.nidora.send("close");
+    const QString ended = endedCleanly(run.nidora, 0);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderedEnd)
