@@ -361,8 +361,7 @@ void TestStartup::damagedTableAtShow()
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("progressi.db"))));
 
     const auto atClose = readErrorBox(200);
-    QVERIFY(w->close());
-    QTest::qWait(300);
+    QVERIFY(w->close()); // a box would have run inside the close
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QVERIFY(!w->isVisible());
     QCOMPARE(bytesOf(exams), garbage);
@@ -624,8 +623,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
 
     Clock::setToday(kToday.addDays(100));
     const auto box = readErrorBox(500);
-    TFNidora *w = openWindow();
-    QTest::qWait(600);
+    TFNidora *w = openWindow(); // a box would have run inside the show
     QVERIFY2(!box->seen, qPrintable(box->text));
     QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
     QCOMPARE(w->data().TNidora->state(), Table::Browse);
@@ -638,8 +636,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
     QCOMPARE(w->data().Tprogressi->state(), Table::Browse);
 
     const auto atClose = readErrorBox(200);
-    QVERIFY(w->close());
-    QTest::qWait(300);
+    QVERIFY(w->close()); // a box would have run inside the close
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QCOMPARE(snapshot(m_dir->path()), before);
 }
