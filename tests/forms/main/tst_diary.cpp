@@ -43,40 +43,27 @@ struct Seen
     QString edit; // the input box's line when it came up
 };
 
-// Waits for the modal dialog with that object name (confirmBox, inputBox,
-// errorBox) and answers it; what it showed stays readable afterwards.
+// Answers the next modal dialog as it shows, which must have that object
+// name (confirmBox, inputBox, errorBox); what it showed stays readable
+// afterwards. Answers armed before go to the dialogs shown before.
 std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 60000)
 {
     auto seen = std::make_shared<Seen>();
-    auto *timer = new QTimer;
-    // Wall time, not ticks counted: on a loaded machine the ticks come late,
-    // and a wait meant to end soon would outlive its test function.
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (dialog && dialog->isVisible() && dialog->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            seen->shown = true;
-            seen->title = dialog->windowTitle();
-            seen->text = dialogText(dialog);
-            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-                seen->detail = box->informativeText();
-                seen->icon = box->icon();
-                for (QAbstractButton *b : box->buttons())
-                    seen->buttons << b->text().remove(QLatin1Char('&'));
-            }
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("inputEdit")))
-                seen->edit = edit->text();
-            act(dialog);
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+    answerModal([=](QWidget *dialog) {
+        QCOMPARE(dialog->objectName(), name);
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->text = dialogText(dialog);
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            seen->detail = box->informativeText();
+            seen->icon = box->icon();
+            for (QAbstractButton *b : box->buttons())
+                seen->buttons << b->text().remove(QLatin1Char('&'));
         }
-    });
-    timer->start();
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("inputEdit")))
+            seen->edit = edit->text();
+        act(dialog);
+    }, timeoutMs);
     return seen;
 }
 
@@ -300,8 +287,7 @@ void TestDiary::noToTheQuestionAddsNothing()
     const auto input = answer(QStringLiteral("inputBox"), press(QStringLiteral("OK")), 300);
     QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
     QVERIFY(question->shown);
-    QTest::qWait(400);
-    QVERIFY(!input->shown);
+    QVERIFY(!input->shown); // it would have run inside the click
     QCOMPARE(storedAppointments().size(), 2);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
