@@ -1,12 +1,13 @@
 #include "NidoraProgram.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "F_Main.h"
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
 #include "FolderLock.h"
-#include "Report.h"
+#include "NidoraData.h"
 #include "Termination.h"
 
 #include <QGuiApplication>
@@ -33,21 +34,22 @@ void showAlreadyOpen()
     box.setObjectName(QStringLiteral("alreadyOpenBox"));
     box.setInformativeText(QStringLiteral("Continua a lavorare nella finestra di Nidora già aperta, "
                                           "oppure chiudila prima di avviare di nuovo il programma."));
-    box.exec();
+    runModal(box);
 }
 
 } // namespace
 
-NidoraWindows::NidoraWindows()
+NidoraProgram::NidoraProgram()
+    : m_data(std::make_unique<NidoraData>())
 {
     try {
-        m_main = std::make_unique<TFNidora>();
+        m_main = std::make_unique<TFNidora>(*m_data);
         FNidora = m_main.get();
-        m_report = std::make_unique<TFQresami>(m_main->data());
+        m_report = std::make_unique<TFQresami>(*m_data);
         FQresami = m_report.get();
         m_info = std::make_unique<TFsplash>();
         Fsplash = m_info.get();
-        m_setup = std::make_unique<TFParametri>(m_main->data());
+        m_setup = std::make_unique<TFParametri>(*m_data);
         FParametri = m_setup.get();
     } catch (...) {
         forget();
@@ -56,22 +58,19 @@ NidoraWindows::NidoraWindows()
     TFQresami *report = m_report.get();
     m_main->setSetupWindow(m_setup.get());
     m_main->setInfoWindow(m_info.get());
-    m_main->setReportPreview([report] { report->QREsami->preview(); });
+    m_main->setReportPreview([report] { report->preview(); });
     TFNidora *main = m_main.get();
     m_setup->setDatingCommand([main] { main->Datazione1Click(main); });
 }
 
-// The windows bound to the main window's data go before it.
-NidoraWindows::~NidoraWindows()
+// The members go in the reverse order of their declaration: the windows
+// (the main window last), then the data they showed.
+NidoraProgram::~NidoraProgram()
 {
     forget();
-    m_setup.reset();
-    m_info.reset();
-    m_report.reset();
-    m_main.reset();
 }
 
-void NidoraWindows::forget()
+void NidoraProgram::forget()
 {
     FParametri = nullptr;
     Fsplash = nullptr;
@@ -105,9 +104,9 @@ int runNidora(int argc, char **argv)
         showAlreadyOpen();
         return kExitAlreadyOpen;
     }
-    std::unique_ptr<NidoraWindows> windows;
+    std::unique_ptr<NidoraProgram> program;
     try {
-        windows = std::make_unique<NidoraWindows>();
+        program = std::make_unique<NidoraProgram>();
     } catch (const std::exception &error) {
         Application::showException(error);
         return 1;

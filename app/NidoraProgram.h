@@ -12,28 +12,32 @@ constexpr int kExitAlreadyOpen = 3;
 // kExitAlreadyOpen when another Nidora holds the working folder.
 int runNidora(int argc, char **argv);
 
+class NidoraData;
 class TFNidora;
 class TFParametri;
 class TFQresami;
 class TFsplash;
 
-// The four windows of the program, made in the one order their bindings allow
-// (the main window, which holds the data the others are given, first) and tied
-// together, then destroyed in the reverse order. The global names FNidora,
-// FQresami, Fsplash and FParametri point at them while they live.
-class NidoraWindows
+// The program's data and its four windows. The data is made first and
+// destroyed last; each window that shows data is given it when it is made
+// (the main window borrows it like the others). The windows are made in
+// order, tied together, and destroyed in the reverse order. The global names
+// FNidora, FQresami, Fsplash and FParametri point at them while they live.
+class NidoraProgram
 {
 public:
-    // Throws when the main window cannot be loaded (the session cannot
-    // start); then no window is left.
-    NidoraWindows();
-    ~NidoraWindows();
-    NidoraWindows(const NidoraWindows &) = delete;
-    NidoraWindows &operator=(const NidoraWindows &) = delete;
+    // Throws when the data cannot be loaded (the session cannot start) or a
+    // window cannot be made; then nothing is left.
+    NidoraProgram();
+    ~NidoraProgram();
+    NidoraProgram(const NidoraProgram &) = delete;
+    NidoraProgram &operator=(const NidoraProgram &) = delete;
 
 private:
     void forget();
 
+    // Destroyed in the reverse order of these lines.
+    std::unique_ptr<NidoraData> m_data;
     std::unique_ptr<TFNidora> m_main;
     std::unique_ptr<TFQresami> m_report;
     std::unique_ptr<TFsplash> m_info;

@@ -16,7 +16,7 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> g_root;
-std::unique_ptr<NidoraWindows> g_windows;
+std::unique_ptr<NidoraProgram> g_windows;
 
 QString workFolder()
 {
@@ -52,7 +52,7 @@ void open()
         || !QDir(g_root->path()).mkpath(QStringLiteral("originals")))
         fail(QStringLiteral("no temporary folder"));
     QDir::setCurrent(workFolder());
-    g_windows = std::make_unique<NidoraWindows>();
+    g_windows = std::make_unique<NidoraProgram>();
     FNidora->show();
     for (Table *table : FNidora->data().tables()) {
         if (!table->active())

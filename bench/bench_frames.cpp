@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -156,8 +157,19 @@ void Frame_Preview(benchmark::State &state)
     paint();
     bool painted = true;
     for (auto _ : state) {
-        painted &= openPaintAndClose(QStringLiteral("QREsamiPreview"), [window] { window->BBStampa->click(); },
-                                     [](QWidget *w) { w->close(); });
+        // "Stampa" returns with the preview on screen; the frame ends when it has gone.
+        auto printAndWait = [window] {
+            window->BBStampa->click();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("QREsamiPreview") && w->isVisible()) {
+                    QEventLoop untilClosed;
+                    QObject::connect(w, &QObject::destroyed, &untilClosed, &QEventLoop::quit);
+                    untilClosed.exec();
+                    return;
+                }
+            }
+        };
+        painted &= openPaintAndClose(QStringLiteral("QREsamiPreview"), printAndWait, [](QWidget *w) { w->close(); });
         paint();
     }
     if (!painted)

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DatabaseError.h"
+#include "Dialogs.h"
 #include "Termination.h"
 
 #include <QContextMenuEvent>
@@ -18,7 +19,6 @@
 namespace {
 
 QString g_title = QStringLiteral("Nidora");
-int g_escaped = 0;
 
 bool isContextMenuKey(const QEvent *event)
 {
@@ -43,7 +43,6 @@ void requestContextMenu(QWidget *widget)
 // it out lacks its guard. It is still shown, and said on the standard error.
 void reportEscaped(const std::exception &error)
 {
-    ++g_escaped;
     std::fprintf(stderr, "%s: bug: an error escaped an event handler's guard: %s (%s)\n", qPrintable(g_title),
                  error.what(), qPrintable(Application::kindOf(error)));
     Application::showException(error);
@@ -70,11 +69,6 @@ bool Application::notify(QObject *receiver, QEvent *event)
         reportEscaped(std::runtime_error("Unknown error"));
     }
     return false;
-}
-
-int Application::escapedErrors()
-{
-    return g_escaped;
 }
 
 void Application::setTitle(const QString &title)
@@ -120,11 +114,12 @@ void Application::showException(const std::exception &error)
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("errorBox"));
     box.setInformativeText(kindOf(error));
-    box.exec();
+    runModal(box);
 }
 
 bool Application::guard(const std::function<void()> &handler)
 {
+    const HandlerScope running;
     try {
         handler();
         return true;

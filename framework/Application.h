@@ -18,9 +18,6 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-    // How many errors have reached notify since the program started: each
-    // one is a handler without its guard, so the tests expect none.
-    static int escapedErrors();
 
     // The name shown for the running program and on the error boxes.
     static void setTitle(const QString &title);

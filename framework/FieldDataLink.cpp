@@ -11,11 +11,7 @@ FieldDataLink::FieldDataLink(QObject *control, std::function<void()> reload, std
 
 void FieldDataLink::setDataSource(DataSource *source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
-    if (m_source)
-        connect(m_source, &DataSource::dataSetChanged, this, &FieldDataLink::attach);
     attach();
 }
 

@@ -33,7 +33,6 @@ public:
 
     // When set, the control accepts typing only while its table has a record.
     void setRequiresRecord(bool on);
-    bool requiresRecord() const { return m_requiresRecord; }
     bool canModify() const;
 
     bool editing() const; // the table is in edit or insert state
@@ -45,7 +44,6 @@ public:
     // Hands a typed value to the record (the table stays in edit state), as
     // when the control loses the focus. Raises the field's refusal.
     void updateRecord();
-    void clearModified() { m_modified = false; }
 
 signals:
     // The table opened, closed or changed state: read-only rules may change.

@@ -32,11 +32,7 @@ TableModel::TableModel(QObject *parent)
 
 void TableModel::setDataSource(DataSource *source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
-    if (m_source)
-        connect(m_source, &DataSource::dataSetChanged, this, &TableModel::attach);
     attach();
 }
 

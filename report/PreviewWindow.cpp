@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "Dialogs.h"
 #include "PageView.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -244,7 +244,8 @@ void PreviewWindow::updateCommands()
 void PreviewWindow::printerSetup()
 {
     QPageSetupDialog dialog(m_printer, this);
-    dialog.exec();
+    dialog.setObjectName(QStringLiteral("printerSetupDialog"));
+    runModal(dialog);
 }
 
 void PreviewWindow::print()
@@ -253,7 +254,7 @@ void PreviewWindow::print()
         return;
     QPrintDialog dialog(m_printer, this);
     dialog.setMinMax(1, m_document.pageCount());
-    if (dialog.exec() != QDialog::Accepted)
+    if (runModal(dialog) != QDialog::Accepted)
         return;
     m_document.print(*m_printer);
 }
@@ -270,12 +271,12 @@ void PreviewWindow::saveReport()
         dialog.setDefaultSuffix(filter == kPdfFilter ? QStringLiteral("pdf") : ReportDocument::nativeSuffix());
     });
     dialog.selectFile(QStringLiteral("Esami.pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = chooseFile(dialog);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
     const QString failure = saveReportAs(fileName);
     if (!failure.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Save report"), failure);
+        warningBox(QStringLiteral("Save report"), failure, this);
 }
 
 QString PreviewWindow::saveReportAs(const QString &fileName)
@@ -291,13 +292,13 @@ void PreviewWindow::loadReport()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({nativeFilter()});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = chooseFile(dialog);
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
     if (!loadReportFrom(fileName)) {
-        QMessageBox::warning(this, QStringLiteral("Load report"),
-                             QStringLiteral("The file %1 is not a saved report.")
-                                 .arg(QDir::toNativeSeparators(fileName)));
+        warningBox(QStringLiteral("Load report"),
+                   QStringLiteral("The file %1 is not a saved report.").arg(QDir::toNativeSeparators(fileName)),
+                   this);
     }
 }
 

@@ -3,8 +3,6 @@
 #include "PreviewWindow.h"
 #include "Table.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -95,25 +93,26 @@ QPrinter *Report::printer()
 
 void Report::preview()
 {
-    QCoreApplication::processEvents();
     printer();
-    if (m_preview)
+    if (m_preview) {
+        m_preview->raise();
+        m_preview->activateWindow();
         return;
+    }
 
     auto *window = new PreviewWindow(printer());
     window->setObjectName(objectName() + QStringLiteral("Preview"));
+    // Gone once closed; the program does not wait for it to end.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     m_preview = window;
-    const auto pageLink = connect(this, &Report::pageRendered, window, [window](const ReportPage &page) {
-        window->addPage(page);
-        // The preview shows each page as soon as it is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const auto pageLink = connect(this, &Report::pageRendered, window, &PreviewWindow::addPage);
     const auto progressLink = connect(this, &Report::progressChanged, window, &PreviewWindow::setProgress);
     window->beginDocument(m_paperSize, m_title);
     window->show();
     // An error of the data set (a pending value refused before the first
-    // record) goes on to the caller's guard once the preview is gone; only
-    // our own frames lie between.
+    // record) goes on to the caller's guard without the preview; only our
+    // own frames lie between.
     try {
         render();
     } catch (...) {
@@ -124,14 +123,5 @@ void Report::preview()
     }
     disconnect(pageLink);
     disconnect(progressLink);
-
-    if (m_preview) {
-        m_preview->endDocument();
-        QEventLoop loop;
-        connect(m_preview, &PreviewWindow::closed, &loop, &QEventLoop::quit);
-        connect(m_preview, &QObject::destroyed, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    // Closed by the user, or the application is ending: the preview goes.
-    delete m_preview.data();
+    window->endDocument();
 }

@@ -48,9 +48,10 @@ public:
     // report, one copy, all pages, one-sided.
     QPrinter *printer();
 
-    // Shows the report in its print preview and returns when the preview is
-    // closed or the application ends; the other windows stay usable. Does
-    // nothing while a preview of this report is on screen.
+    // Renders the report into its print preview, shows it and returns; the
+    // preview lives on its own (printing and saving from its own commands)
+    // until it is closed, and the other windows stay usable. While a preview
+    // of this report is on screen, brings it to the front instead.
     void preview();
     PreviewWindow *previewWindow() const { return m_preview; }
 

@@ -6,6 +6,7 @@
 #include "Table.h"
 
 // Connects bound controls to a table: they show and edit its current record.
+// The table is given once, when the data source is made.
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -14,10 +15,6 @@ public:
     explicit DataSource(Table *table = nullptr, QObject *parent = nullptr);
 
     Table *dataSet() const { return m_table; }
-    void setDataSet(Table *table);
-
-signals:
-    void dataSetChanged();
 
 private:
     QPointer<Table> m_table;

@@ -8,9 +8,9 @@
 
 namespace {
 
-Table *makeTable(Session *session, const TableDef &def, const char *name, QObject *owner)
+std::unique_ptr<Table> makeTable(Session *session, const TableDef &def, const char *name)
 {
-    auto *table = new Table(session, def, owner);
+    auto table = std::make_unique<Table>(session, def);
     table->setObjectName(QLatin1String(name));
     return table;
 }
@@ -18,19 +18,25 @@ Table *makeTable(Session *session, const TableDef &def, const char *name, QObjec
 } // namespace
 
 NidoraData::NidoraData(QObject *parent)
-    : QObject(parent), SNidora(new Session(QStringLiteral("Nidora"))), m_session(SNidora)
+    : QObject(parent),
+      m_session(std::make_unique<Session>(QStringLiteral("Nidora"))),
+      m_tables{makeTable(m_session.get(), NidoraTables::settings(), "TNidora"),
+               makeTable(m_session.get(), NidoraTables::examinations(), "Tesami"),
+               makeTable(m_session.get(), NidoraTables::progress(), "Tprogressi"),
+               makeTable(m_session.get(), NidoraTables::appointments(), "TPrenotazioni")},
+      m_sources{std::make_unique<DataSource>(m_tables[0].get()), std::make_unique<DataSource>(m_tables[1].get()),
+                std::make_unique<DataSource>(m_tables[2].get()), std::make_unique<DataSource>(m_tables[3].get())},
+      SNidora(m_session.get()),
+      TNidora(m_tables[0].get()),
+      Tesami(m_tables[1].get()),
+      Tprogressi(m_tables[2].get()),
+      TPrenotazioni(m_tables[3].get()),
+      DSNidora(m_sources[0].get()),
+      DSEsami(m_sources[1].get()),
+      DSProgressi(m_sources[2].get()),
+      DSPrenotazioni(m_sources[3].get())
 {
     setObjectName(QStringLiteral("NidoraData"));
-    TNidora = makeTable(SNidora, NidoraTables::settings(), "TNidora", this);
-    Tesami = makeTable(SNidora, NidoraTables::examinations(), "Tesami", this);
-    Tprogressi = makeTable(SNidora, NidoraTables::progress(), "Tprogressi", this);
-    TPrenotazioni = makeTable(SNidora, NidoraTables::appointments(), "TPrenotazioni", this);
-
-    DSNidora = new DataSource(TNidora, this);
-    DSEsami = new DataSource(Tesami, this);
-    DSProgressi = new DataSource(Tprogressi, this);
-    DSPrenotazioni = new DataSource(TPrenotazioni, this);
-
     TNidoraDUM = TNidora->fieldByName(QStringLiteral("DUM"));
     TNidoraNominativo = TNidora->fieldByName(QStringLiteral("Nominativo"));
     TNidoraContatti = TNidora->fieldByName(QStringLiteral("Contatti"));
@@ -52,10 +58,4 @@ NidoraData::NidoraData(QObject *parent)
     SNidora->setActive(true);
 }
 
-// The tables go first (children are deleted in the QObject destructor, after
-// this body), so end them here while the session they name still exists.
-NidoraData::~NidoraData()
-{
-    for (Table *table : tables())
-        delete table;
-}
+NidoraData::~NidoraData() = default;

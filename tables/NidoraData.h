@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <array>
 #include <memory>
 
 class DataSource;
@@ -10,9 +11,9 @@ class Session;
 class Table;
 
 // The program's data: the session, the four tables, their data sources and
-// field components, made once and owned here for the whole run. The main
-// window holds it; the setup window and the report are given it when they are
-// made, and bind their controls to its data sources.
+// field components, made once for the whole run. The program makes it before
+// any window and destroys it after the last one; every window is given it
+// when it is made, and binds its controls to its data sources.
 class NidoraData : public QObject
 {
     Q_OBJECT
@@ -26,15 +27,24 @@ public:
     // The four tables in the order they open, are posted and close.
     QList<Table *> tables() const { return {TNidora, Tesami, Tprogressi, TPrenotazioni}; }
 
+private:
+    // Owned here and destroyed in the reverse order of these lines: the data
+    // sources before the tables they name, the tables before their session.
+    std::unique_ptr<Session> m_session;
+    std::array<std::unique_ptr<Table>, 4> m_tables;
+    std::array<std::unique_ptr<DataSource>, 4> m_sources;
+
+public:
+    // Non-owning names of the parts above.
     Session *const SNidora;
-    Table *TNidora;
-    Table *Tesami;
-    Table *Tprogressi;
-    Table *TPrenotazioni;
-    DataSource *DSNidora;
-    DataSource *DSEsami;
-    DataSource *DSProgressi;
-    DataSource *DSPrenotazioni;
+    Table *const TNidora;
+    Table *const Tesami;
+    Table *const Tprogressi;
+    Table *const TPrenotazioni;
+    DataSource *const DSNidora;
+    DataSource *const DSEsami;
+    DataSource *const DSProgressi;
+    DataSource *const DSPrenotazioni;
     Field *TNidoraDUM;
     Field *TNidoraNominativo;
     Field *TNidoraContatti;
@@ -51,7 +61,4 @@ public:
     Field *TPrenotazioniData;
     Field *TPrenotazioniAppuntamento;
     Field *TPrenotazioniNote;
-
-private:
-    std::unique_ptr<Session> m_session;
 };

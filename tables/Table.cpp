@@ -136,7 +136,7 @@ void Table::startInsert(int position)
 {
     m_insertPos = position;
     m_buffer = Row();
-    for (int i = 0; i < m_fields.size(); ++i)
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
         m_buffer.values.append(QVariant());
     m_modified = false;
     setState(Insert);
@@ -166,12 +166,12 @@ void Table::post()
     const Row row = m_buffer;
     bool moved = false;
     if (m_state == Insert) {
-        m_rows.insert(sortedPosition(row, -1), row);
+        m_rows.insert(sortedPosition(row), row);
     } else {
         const int at = indexOfId(row.id);
         if (m_def.sortField >= 0) {
             m_rows.remove(at);
-            const int to = sortedPosition(row, -1);
+            const int to = sortedPosition(row);
             m_rows.insert(to, row);
             moved = to != at;
         } else {
@@ -336,15 +336,6 @@ void Table::next()
     moveCurrent(m_current + 1);
 }
 
-void Table::prior()
-{
-    requireActive();
-    checkBrowseMode();
-    m_eof = m_view.isEmpty();
-    if (m_current > 0)
-        moveCurrent(m_current - 1);
-}
-
 void Table::moveTo(int row)
 {
     requireActive();
@@ -448,7 +439,7 @@ bool Table::lessThan(const Row &a, const Row &b) const
     return a.id < b.id;
 }
 
-int Table::sortedPosition(const Row &row, int) const
+int Table::sortedPosition(const Row &row) const
 {
     if (m_def.sortField < 0 && (m_rows.isEmpty() || m_rows.last().id < row.id))
         return m_rows.size();

@@ -59,7 +59,6 @@ public:
     void first();
     void last();
     void next();
-    void prior();
     void moveTo(int row);
     bool eof() const { return m_eof; }
 
@@ -106,7 +105,7 @@ private:
     void rebuildView();
     bool accepts(int rowIndex);
     void sortRows();
-    int sortedPosition(const Row &row, int skipIndex) const;
+    int sortedPosition(const Row &row) const;
     bool lessThan(const Row &a, const Row &b) const;
     int indexOfId(qint64 id) const;
     void moveCurrent(int row);

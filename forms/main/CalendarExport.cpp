@@ -1,5 +1,7 @@
 #include "CalendarExport.h"
 
+#include "Dialogs.h"
+
 #include "Application.h"
 #include "DBGrid.h"
 #include "DatabaseError.h"
@@ -51,9 +53,10 @@ void exportAppointments(Table *appointments, QWidget *parent)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ics"));
     dialog.selectFile(QStringLiteral("appuntamenti.ics"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = chooseFile(dialog);
+    if (fileName.isEmpty())
         return;
-    writeFile(dialog.selectedFiles().constFirst(), ICalendar::calendar(*appointments, QDateTime::currentDateTimeUtc()));
+    writeFile(fileName, ICalendar::calendar(*appointments, QDateTime::currentDateTimeUtc()));
 }
 
 void installMenu(TFNidora *form)

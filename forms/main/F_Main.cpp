@@ -33,8 +33,8 @@
 
 TFNidora *FNidora = nullptr;
 
-TFNidora::TFNidora(QWidget *parent)
-    : QWidget(parent), m_data(std::make_unique<NidoraData>())
+TFNidora::TFNidora(NidoraData &nidoraData, QWidget *parent)
+    : QWidget(parent), m_data(&nidoraData)
 {
     // An error inside a record filter is shown; the record is judged by the
     // accept flag as it stood.
@@ -295,7 +295,7 @@ void TFNidora::ModificaAnalisi1Click(QObject *)
 {
     m_data->Tesami->setFiltered(false);
     if (m_setupWindow)
-        m_setupWindow->exec();
+        runModal(*m_setupWindow);
     m_data->Tesami->setFiltered(true);
 }
 
@@ -308,13 +308,13 @@ void TFNidora::BBStampaClick(QObject *)
 void TFNidora::BBInfoClick(QObject *)
 {
     if (m_infoWindow)
-        m_infoWindow->exec();
+        runModal(*m_infoWindow);
 }
 
 void TFNidora::Image3Click(QObject *)
 {
     if (m_infoWindow)
-        m_infoWindow->exec();
+        runModal(*m_infoWindow);
 }
 
 // ---- appointments ----------------------------------------------------------------------

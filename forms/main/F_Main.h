@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 class DatePicker;
 class DBEdit;
@@ -25,15 +24,15 @@ class TrackBar;
 class WeekScale;
 
 // The main window: dating of the pregnancy, the week bar with the weekly
-// panels, the appointments diary and the doors to the other windows. It holds
-// the program's data (NidoraData) for the whole run.
+// panels, the appointments diary and the doors to the other windows. It shows
+// the program's data (NidoraData), which it is given and which outlives it.
 class TFNidora : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Starts the session; an error doing so escapes to the caller.
-    explicit TFNidora(QWidget *parent = nullptr);
+    // An error of FormCreate (the session's folders) escapes to the caller.
+    explicit TFNidora(NidoraData &nidoraData, QWidget *parent = nullptr);
     ~TFNidora() override;
 
     // The windows this one opens.
@@ -69,8 +68,7 @@ public:
     // Program folder: the folder of the running executable, with a trailing separator.
     QString programFolder() const { return m_programFolder; }
 
-    // The session, tables, data sources and fields this window holds for the
-    // whole run; the setup window and the report are given them too.
+    // The session, tables, data sources and fields this window shows.
     NidoraData &data() const { return *m_data; }
 
     // Controls.
@@ -120,7 +118,7 @@ private:
     void showDatingSource(const PregnancyDating::Outcome &dating);
     void assignDating(const PregnancyDating::Input &input); // the record is in edit
 
-    std::unique_ptr<NidoraData> m_data;
+    NidoraData *const m_data;
     QString m_programFolder;
     bool m_placed = false;
     bool m_closeFailed = false;

@@ -23,23 +23,28 @@ QFont reportFont(const QString &face, int points, bool bold = false, bool italic
 
 } // namespace
 
-TFQresami::TFQresami(NidoraData &data, QWidget *parent)
+TFQresami::TFQresami(NidoraData &nidoraData, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FQresami"));
     setWindowTitle(QStringLiteral("Nidora Esami"));
     resize(870, 480);
-    createReport(data);
+    createReport(nidoraData);
 }
 
-void TFQresami::createReport(NidoraData &data)
+void TFQresami::preview()
+{
+    QREsami->preview();
+}
+
+void TFQresami::createReport(NidoraData &nidoraData)
 {
     QREsami = new Report(QStringLiteral("QREsami"), this);
     QREsami->setTitle(windowTitle());
     QREsami->setPaperSize(QSizeF(210, 297));
     QREsami->setMargins(QMarginsF(10, 10, 10, 10));
-    Table *settings = data.TNidora;
-    Table *periods = data.Tesami;
+    Table *settings = nidoraData.TNidora;
+    Table *periods = nidoraData.Tesami;
     QREsami->setDataSet(periods);
 
     const QFont arial = reportFont(QStringLiteral("Arial"), 10);

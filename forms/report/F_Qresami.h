@@ -15,7 +15,10 @@ class TFQresami : public QWidget
     Q_OBJECT
 
 public:
-    explicit TFQresami(NidoraData &data, QWidget *parent = nullptr);
+    explicit TFQresami(NidoraData &nidoraData, QWidget *parent = nullptr);
+
+    // Shows the report of the selected week in its print preview.
+    void preview();
 
     Report *QREsami;
     ReportBand *TitleBand1;
@@ -27,7 +30,7 @@ public:
     ReportText *QRDatazione;
 
 private:
-    void createReport(NidoraData &data);
+    void createReport(NidoraData &nidoraData);
 };
 
 extern TFQresami *FQresami;

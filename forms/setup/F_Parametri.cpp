@@ -26,8 +26,8 @@ const QRect kOuterGeometry(196, 68, 812, 637);
 
 } // namespace
 
-TFParametri::TFParametri(NidoraData &data, QWidget *parent)
-    : QDialog(parent), m_data(data)
+TFParametri::TFParametri(NidoraData &nidoraData, QWidget *parent)
+    : QDialog(parent), m_data(nidoraData)
 {
     createControls();
     auto on = [this](QPushButton *sender, void (TFParametri::*handler)(QObject *)) {

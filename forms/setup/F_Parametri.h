@@ -18,7 +18,7 @@ class TFParametri : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFParametri(NidoraData &data, QWidget *parent = nullptr);
+    explicit TFParametri(NidoraData &nidoraData, QWidget *parent = nullptr);
 
     // What "Datazione…" opens: the main window's dating dialog.
     void setDatingCommand(std::function<void()> command) { m_datingCommand = std::move(command); }

@@ -15,6 +15,7 @@
 #include "Session.h"
 #include "NidoraTables.h"
 #include "Table.h"
+#include "FolderSnapshot.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -58,19 +59,6 @@ int runProgram()
     const int code = runNidora(argc, argv);
     g_onStart = nullptr;
     return code;
-}
-
-// Every file of a folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        file.open(QIODevice::ReadOnly);
-        files.insert(it.fileName(), file.readAll());
-    }
-    return files;
 }
 
 struct AlreadyOpenBox
@@ -302,7 +290,7 @@ void TestProgram::secondStartInSameFolder()
     const QFile::Permissions writable = QFile::permissions(dir.path());
     if (readOnly)
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const auto before = snapshot(dir.path());
+    const auto before = folderSnapshot(dir.path());
     const FolderLock other(dir.path());
     QCOMPARE(other.result(), FolderLock::Taken);
     struct Restore
@@ -323,7 +311,7 @@ void TestProgram::secondStartInSameFolder()
     QVERIFY2(box.advice.contains(QStringLiteral("chiudila")), qPrintable(box.advice));
     QCOMPARE(box.visibleWindows, QStringList());
     QVERIFY(!box.mainWindowShown);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 // The real program running in a folder keeps a start there out; once it has
@@ -363,7 +351,7 @@ void TestProgram::anotherProcessInSameFolder()
     }
     QCOMPARE(files(), tables);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its first store step is done
-    const auto before = snapshot(dir.path());
+    const auto before = folderSnapshot(dir.path());
 
     AlreadyOpenBox box;
     readAlreadyOpenBox(box);
@@ -371,7 +359,7 @@ void TestProgram::anotherProcessInSameFolder()
     QVERIFY(box.seen);
     QCOMPARE(box.visibleWindows, QStringList());
     QVERIFY(!box.mainWindowShown);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
     QCOMPARE(::waitpid(first, nullptr, WNOHANG), 0);
 
     QCOMPARE(::kill(first, SIGKILL), 0);

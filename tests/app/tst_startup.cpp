@@ -16,6 +16,7 @@
 #include "F_splash.h"
 #include "Field.h"
 #include "Label.h"
+#include "MainWindowHolder.h"
 #include "RecoveryFile.h"
 #include "NidoraProgram.h"
 #include "NidoraTables.h"
@@ -145,7 +146,7 @@ private:
     TFNidora *openWindow();
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<TFNidora> m_window;
+    MainWindowHolder m_window;
 };
 
 void TestStartup::init()
@@ -166,7 +167,7 @@ void TestStartup::cleanup()
 
 TFNidora *TestStartup::openWindow()
 {
-    m_window = std::make_unique<TFNidora>();
+    m_window.create();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("the main window was not exposed");
@@ -202,7 +203,8 @@ void TestStartup::firstStartShowsTodaysFigures()
 
 void TestStartup::formCreateSetsSessionFolder()
 {
-    TFNidora w;
+    NidoraData data;
+    TFNidora w(data);
     QVERIFY(w.data().SNidora->active());
     QCOMPARE(w.data().SNidora->sessionName(), QStringLiteral("Nidora"));
     const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -215,7 +217,7 @@ void TestStartup::formCreateSetsSessionFolder()
 
 void TestStartup::placeholdersNeverSeen()
 {
-    m_window = std::make_unique<TFNidora>();
+    m_window.create();
     TFNidora *w = m_window.get();
     LabelWatcher watcher;
     for (QLabel *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
@@ -237,7 +239,7 @@ void TestStartup::nextStartLoadsStoredDate()
     m_window.reset();
 
     Clock::setToday(kToday.addDays(100));
-    m_window = std::make_unique<TFNidora>();
+    m_window.create();
     m_window->DTPAppuntamento->setPickedDate(QDate(2020, 1, 1));
     m_window->show();
     TFNidora *w = m_window.get();
@@ -363,8 +365,7 @@ void TestStartup::damagedTableAtShow()
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("progressi.db"))));
 
     const auto atClose = readErrorBox(200);
-    QVERIFY(w->close());
-    QTest::qWait(300);
+    QVERIFY(w->close()); // a box would have run inside the close
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QVERIFY(!w->isVisible());
     QCOMPARE(bytesOf(exams), garbage);
@@ -674,8 +675,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
 
     Clock::setToday(kToday.addDays(100));
     const auto box = readErrorBox(500);
-    TFNidora *w = openWindow();
-    QTest::qWait(600);
+    TFNidora *w = openWindow(); // a box would have run inside the show
     QVERIFY2(!box->seen, qPrintable(box->text));
     QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
     QCOMPARE(w->data().TNidora->state(), Table::Browse);
@@ -688,8 +688,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
     QCOMPARE(w->data().Tprogressi->state(), Table::Browse);
 
     const auto atClose = readErrorBox(200);
-    QVERIFY(w->close());
-    QTest::qWait(300);
+    QVERIFY(w->close()); // a box would have run inside the close
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QCOMPARE(snapshot(m_dir->path()), before);
 }
@@ -719,7 +718,7 @@ void TestStartup::datesBeforeDayZeroStayPut()
     }
     const QString settings = m_dir->file(QStringLiteral("nidora.db"));
     for (int start = 1; start <= 3; ++start) {
-        m_window = std::make_unique<TFNidora>();
+        m_window.create();
         m_window->DMestruazione->setValue(DateValue::fromDateTime(QDate(2000, 1, 1), QTime(18, 0)));
         m_window->show();
         TFNidora *w = m_window.get();
@@ -733,14 +732,14 @@ void TestStartup::datesBeforeDayZeroStayPut()
     }
 }
 
-// The report holder and the setup window bind to the main window's tables:
-// the main window is made first, then the other three in their order; at the
-// end they go in the reverse order, the main window (and the data) last.
+// The program's data is made before every window and each is given it: the
+// main window first, then the other three in their order; at the end they go
+// in the reverse order, the main window last, then the data.
 void TestStartup::windowsCreatedInOrder()
 {
     CreationWatcher watcher;
     qApp->installEventFilter(&watcher);
-    auto windows = std::make_unique<NidoraWindows>();
+    auto windows = std::make_unique<NidoraProgram>();
     qApp->removeEventFilter(&watcher);
 
     QVERIFY(FNidora && FQresami && Fsplash && FParametri);
@@ -757,13 +756,14 @@ void TestStartup::windowsCreatedInOrder()
     QCOMPARE(FNidora->Lsettimane->text(), QStringLiteral("0"));
     QVERIFY(FNidora->close());
     QStringList destroyed;
-    for (QObject *window : std::initializer_list<QObject *>{FNidora, FQresami, Fsplash, FParametri}) {
+    for (QObject *window : std::initializer_list<QObject *>{FNidora, FQresami, Fsplash, FParametri, &FNidora->data()}) {
         connect(window, &QObject::destroyed, this,
                 [&destroyed, name = window->objectName()] { destroyed << name; });
     }
     windows.reset();
     QCOMPARE(destroyed, QStringList({QStringLiteral("FParametri"), QStringLiteral("Fsplash"),
-                                     QStringLiteral("FQresami"), QStringLiteral("FNidora")}));
+                                     QStringLiteral("FQresami"), QStringLiteral("FNidora"),
+                                     QStringLiteral("NidoraData")}));
     QVERIFY(!FNidora && !FQresami && !Fsplash && !FParametri);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "DatabaseError.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -62,40 +63,6 @@ protected:
 };
 
 // What the process writes to its standard error while the capture lasts.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        QVERIFY(m_file.open());
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        QVERIFY(::dup2(m_file.handle(), STDERR_FILENO) >= 0);
-    }
-    ~StderrCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
 struct Shown
 {
     QString title, text, kind;
@@ -159,8 +126,6 @@ void TestApplication::errorEscapingAHandler()
     };
     Raising target;
     target.raise = errors[which];
-    const int escaped = Application::escapedErrors();
-
     Shown shown;
     readErrorBox(&shown);
     QString said;
@@ -177,10 +142,9 @@ void TestApplication::errorEscapingAHandler()
     else
         QCOMPARE(shown.kind, kind);
     QCOMPARE(shown.icon, QMessageBox::Critical);
-    // Said once more on the standard error, in one line, and counted.
+    // Said once more on the standard error, in one line.
     QCOMPARE(said, QStringLiteral("Nidora: bug: an error escaped an event handler's guard: %1 (%2)\n")
                        .arg(text, shown.kind));
-    QCOMPARE(Application::escapedErrors(), escaped + 1);
 
     // The loop goes on: the next event and a timer are handled as usual.
     QCoreApplication::postEvent(&target, new QEvent(Raising::kind()));
@@ -208,7 +172,7 @@ void TestApplication::errorEscapingATimerHandler()
 
 void TestApplication::guard()
 {
-    const int escaped = Application::escapedErrors();
+    StderrCapture stderrText;
     int ran = 0;
     QVERIFY(Application::guard([&] { ++ran; }));
     QCOMPARE(ran, 1);
@@ -225,7 +189,7 @@ void TestApplication::guard()
     QCOMPARE(shown.text, QStringLiteral("Cannot perform this operation on an empty dataset"));
     QCOMPARE(shown.kind, QStringLiteral("EDatabaseError"));
     // The error was shown where it was caught: nothing reached the last resort.
-    QCOMPARE(Application::escapedErrors(), escaped);
+    QVERIFY(!saysErrorEscaped(stderrText.text()));
 }
 
 void TestApplication::contextMenuKeys_data()

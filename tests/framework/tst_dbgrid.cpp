@@ -4,12 +4,14 @@
 #include "Application.h"
 #include "DBGrid.h"
 #include "DataSource.h"
+#include "DiaryTable.h"
 #include "DatabaseError.h"
 #include "DateFormat.h"
 #include "Field.h"
 #include "Session.h"
 #include "Table.h"
 #include "TableModel.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
@@ -20,18 +22,6 @@
 #include <memory>
 
 namespace {
-
-TableDef diaryDef()
-{
-    TableDef def;
-    def.fileName = QStringLiteral("diario.db");
-    def.sqlName = QStringLiteral("diario");
-    def.fields = {{QStringLiteral("Data"), FieldType::Date, 0},
-                  {QStringLiteral("Testo"), FieldType::String, 20},
-                  {QStringLiteral("Conta"), FieldType::SmallInt, 0}};
-    def.sortField = 0;
-    return def;
-}
 
 // What a message box said, and the answer given.
 struct Box
@@ -98,15 +88,17 @@ private:
     std::unique_ptr<QWidget> m_window;
     DBGrid *m_grid = nullptr;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    std::unique_ptr<StderrCapture> m_stderr;
 };
 
 void TestDBGrid::init()
 {
+    m_stderr = std::make_unique<StderrCapture>();
     DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     m_dir = std::make_unique<TempWorkDir>();
     m_session = std::make_unique<Session>(QStringLiteral("Nidora"));
     m_session->setActive(true);
-    m_table = std::make_unique<Table>(m_session.get(), diaryDef());
+    m_table = std::make_unique<Table>(m_session.get(), diaryDef(20));
     m_source = std::make_unique<DataSource>(m_table.get());
     m_table->open();
     addRecord(QDate(2011, 3, 5), QStringLiteral("primo"), 1);
@@ -140,7 +132,8 @@ void TestDBGrid::cleanup()
     m_session.reset();
     m_dir.reset();
     // Every refusal was caught where it was raised, none by the last resort.
-    QCOMPARE(Application::escapedErrors(), 0);
+    QVERIFY(!saysErrorEscaped(m_stderr->text()));
+    m_stderr.reset();
 }
 
 void TestDBGrid::addRecord(const QDate &date, const QString &text, int count)
@@ -413,8 +406,7 @@ void TestDBGrid::emptyTableTakesANewRow()
     // Nothing to delete: no question.
     const auto box = answerBox(QStringLiteral("Yes"), 200);
     QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
-    QTest::qWait(300);
-    QVERIFY(!box->shown);
+    QVERIFY(!box->shown); // a box would have run inside the key's handling
 
     QTest::keyClick(m_grid, Qt::Key_Down);
     QCOMPARE(m_table->state(), Table::Insert);

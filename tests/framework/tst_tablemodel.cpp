@@ -2,6 +2,7 @@
 // and headers show, typed values going through the table, and a model that
 // stays consistent (QAbstractItemModelTester) through every table operation.
 #include "DataSource.h"
+#include "DiaryTable.h"
 #include "DatabaseError.h"
 #include "DateFormat.h"
 #include "Field.h"
@@ -14,23 +15,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-// A small diary: kept in date order, like the appointments.
-TableDef diaryDef()
-{
-    TableDef def;
-    def.fileName = QStringLiteral("diario.db");
-    def.sqlName = QStringLiteral("diario");
-    def.fields = {{QStringLiteral("Data"), FieldType::Date, 0},
-                  {QStringLiteral("Testo"), FieldType::String, 10},
-                  {QStringLiteral("Conta"), FieldType::SmallInt, 0}};
-    def.sortField = 0;
-    return def;
-}
-
-} // namespace
 
 class TestTableModel : public QObject
 {
@@ -72,7 +56,7 @@ void TestTableModel::init()
     m_dir = std::make_unique<TempWorkDir>();
     m_session = std::make_unique<Session>(QStringLiteral("Nidora"));
     m_session->setActive(true);
-    m_table = std::make_unique<Table>(m_session.get(), diaryDef());
+    m_table = std::make_unique<Table>(m_session.get(), diaryDef(10));
     m_source = std::make_unique<DataSource>(m_table.get());
     m_model = std::make_unique<TableModel>();
     m_model->setDataSource(m_source.get());

@@ -247,9 +247,9 @@ void TestInstall::metainfo()
         else if (key == QLatin1String("content_rating"))
             found.insert(key, xml.attributes().value(QLatin1String("type")).toString());
         else if (leaves.contains(xml.name().toString())) {
-            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            const QString leaf = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
             if (!found.contains(key))
-                found.insert(key, text);
+                found.insert(key, leaf);
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));

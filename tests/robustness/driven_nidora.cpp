@@ -3,9 +3,15 @@
 // named window but the main one, and "ready" once the main window is up with
 // a name and a week's note typed but not yet saved. Then it takes commands,
 // one a line, on its standard input:
-//   close  closes the main window, as its close box would;
-//   new    clicks "Nuovo", answers Yes and leaves the description box open;
-//   print  clicks the print button and leaves the report's preview open.
+//   close      closes the main window, as its close box would;
+//   ask        clicks "Nuovo" and leaves its question open;
+//   new        clicks "Nuovo", answers Yes and leaves the description box open;
+//   type TEXT  types TEXT into the open description box;
+//   setup      opens the setup window (its pop-up menu's command);
+//   info       opens the credits window;
+//   export     opens the calendar export's file dialog;
+//   print      clicks the print button and leaves the report's preview open;
+//   pagesetup  opens the printer set-up from the open preview.
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "F_Main.h"
@@ -13,7 +19,9 @@
 #include "Table.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -66,9 +74,28 @@ void command(const QByteArray &line)
         FNidora->close();
     else if (line == "print")
         FNidora->BBStampa->click();
+    else if (line == "ask")
+        FNidora->BBNew->click();
     else if (line == "new") {
         g_answerYes = true;
         FNidora->BBNew->click();
+    } else if (line.startsWith("type ")) {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *edit = box ? box->findChild<QLineEdit *>(QStringLiteral("inputEdit")) : nullptr;
+        if (edit)
+            QTest::keyClicks(edit, QString::fromUtf8(line.mid(5)));
+        say(edit ? "typed" : "no box to type into");
+    } else if (line == "setup")
+        FNidora->findChild<QAction *>(QStringLiteral("ModificaAnalisi1"))->trigger();
+    else if (line == "info")
+        FNidora->BBInfo->click();
+    else if (line == "export")
+        FNidora->findChild<QAction *>(QStringLiteral("EsportaCalendario1"))->trigger();
+    else if (line == "pagesetup") {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("QREsamiPreview"))
+                window->findChild<QAction *>(QStringLiteral("printerSetup"))->trigger();
+        }
     }
 }
 

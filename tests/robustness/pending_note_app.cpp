@@ -17,7 +17,7 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    const NidoraWindows windows;
+    const NidoraProgram windows;
     closeOnTermination(FNidora);
     FNidora->show();
     FNidora->DBMemo5->setFocus();

@@ -40,7 +40,15 @@ void TestCrashSafety::killedWritersLoseNothingAcknowledged()
     const QString writer = qEnvironmentVariable("CRASH_WRITER");
     QVERIFY(QFile::exists(writer));
     QSet<QString> acknowledged;
-    auto *random = QRandomGenerator::global();
+    // The kill times come from a seed that is printed, so that a failing run
+    // can be replayed with NIDORA_KILL_SEED set to it.
+    bool given = false;
+    quint32 seed = qEnvironmentVariable("NIDORA_KILL_SEED").toUInt(&given);
+    if (!given)
+        seed = QRandomGenerator::system()->generate();
+    qInfo("kill times seeded with %u (NIDORA_KILL_SEED=%u replays them)", seed, seed);
+    QRandomGenerator generator(seed);
+    auto *random = &generator;
 
     for (int round = 0; round < 50; ++round) {
         QProcess process;

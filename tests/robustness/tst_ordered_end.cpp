@@ -4,6 +4,7 @@
 // read-only folder, a deleted or replaced file) goes to a recovery file in the user's data
 // folder, the tables' files stay as they were, and the exit code is 2. So it
 // does on a disk that stays full, where a small tmpfs can be mounted.
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <QDirIterator>
@@ -84,46 +85,6 @@ public:
     QByteArray output;
 };
 
-// A tmpfs of 1 MiB mounted on a fresh folder, where the machine allows it.
-class SmallDisk
-{
-public:
-    SmallDisk()
-    {
-        QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=1m"), QStringLiteral("tmpfs"), m_dir.path()});
-        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-            m_failure = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString();
-        else
-            m_mounted = true;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString failure() const { return m_failure; }
-    QString path() const { return m_dir.path(); }
-
-    // Writes a filler file until the disk takes no more.
-    void fill() const
-    {
-        QFile filler(QDir(m_dir.path()).filePath(QStringLiteral("riempitivo")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    QString m_failure;
-};
-
 QStringList recoveryFiles(const QString &dataDir)
 {
     QStringList files;
@@ -131,6 +92,36 @@ QStringList recoveryFiles(const QString &dataDir)
     while (it.hasNext())
         files << it.next();
     return files;
+}
+
+// The driven program in a fresh working folder with a data folder of its own.
+struct Run
+{
+    TempWorkDir dir;
+    QTemporaryDir data;
+    Driven nidora{dir.path(), data.path()};
+
+    QString note() const
+    {
+        return sqlite3Query(dir.file(QStringLiteral("progressi.db")),
+                            QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1"));
+    }
+};
+
+// Empty when the program ended by itself with exit code 0, showing no box
+// beyond the first boxesBefore; else what went otherwise.
+QString endedCleanly(Driven &nidora, int boxesBefore)
+{
+    if (!nidora.ended())
+        return QStringLiteral("the program did not end");
+    const QString errors = QString::fromLocal8Bit(nidora.process.readAllStandardError());
+    if (nidora.process.exitStatus() != QProcess::NormalExit || nidora.process.exitCode() != 0)
+        return QStringLiteral("exit code %1: %2").arg(nidora.process.exitCode()).arg(errors);
+    if (nidora.boxes() != boxesBefore)
+        return QStringLiteral("%1 boxes, %2 before the end").arg(nidora.boxes()).arg(boxesBefore);
+    if (errors.contains(QStringLiteral("bug:")))
+        return errors;
+    return QString();
 }
 
 } // namespace
@@ -145,6 +136,10 @@ private slots:
     void signalDuringStartupErrorBox();
     void signalDuringDescriptionBox();
     void signalWithPreviewOpen();
+    void signalWhileBoxOpen_data();
+    void signalWhileBoxOpen();
+    void closeEndsTheProgram_data();
+    void closeEndsTheProgram();
 };
 
 void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
@@ -155,6 +150,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered_data()
     QTest::addColumn<bool>("closedFirst");    // the user tried to close, the error box is open
     const QString settings = QStringLiteral("nidora.db"), notes = QStringLiteral("progressi.db");
     QTest::newRow("SIGHUP, nothing broken") << int(SIGHUP) << "" << "" << false;
+    QTest::newRow("SIGQUIT, nothing broken") << int(SIGQUIT) << "" << "" << false;
     QTest::newRow("SIGTERM, read-only settings file") << int(SIGTERM) << "file" << settings << false;
     QTest::newRow("SIGINT, read-only folder") << int(SIGINT) << "folder" << settings << false;
     QTest::newRow("SIGHUP, week notes file deleted") << int(SIGHUP) << "deleted" << notes << false;
@@ -174,9 +170,9 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     std::unique_ptr<SmallDisk> disk;
     if (broken == QLatin1String("full")) {
         disk = std::make_unique<SmallDisk>();
-        if (!disk->mounted())
-            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: ") + disk->failure()));
-        qInfo("the disk that stays full is a tmpfs of 1 MiB mounted on %s", qPrintable(disk->path()));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here: ") + disk->mountFailure()));
+        qInfo("the disk that stays full is %s, on %s", qPrintable(disk->where()), qPrintable(disk->path()));
     }
     TempWorkDir work;
     const QDir dir(disk ? disk->path() : work.path());
@@ -192,7 +188,7 @@ void TestOrderedEnd::pendingEditsSavedOrRecovered()
     else if (broken == QLatin1String("folder"))
         makeReadOnly(dir.path());
     else if (broken == QLatin1String("full"))
-        disk->fill();
+        QVERIFY(disk->fill());
     else if (broken == QLatin1String("replaced")) {
         // A copy put in its place, as a backup tool restoring it would.
         const QString copy = dir.filePath(QStringLiteral("copia.db"));
@@ -314,24 +310,101 @@ void TestOrderedEnd::signalDuringDescriptionBox()
              QStringLiteral("Giulia Rossi"));
 }
 
-// The report's preview is no modal box but runs an event loop of its own: a
-// signal closes it as its close box would, then ends the program.
+// The report's preview is no modal box but a window of its own: a signal
+// closes it as its close box would, then ends the program.
 void TestOrderedEnd::signalWithPreviewOpen()
 {
-    TempWorkDir dir;
-    QTemporaryDir data;
-    Driven nidora(dir.path(), data.path());
-    QVERIFY2(nidora.waitFor("ready"), nidora.process.readAllStandardError().constData());
-    nidora.send("print");
-    QVERIFY(nidora.waitFor("window QREsamiPreview"));
-    nidora.signal(SIGTERM);
-    QVERIFY2(nidora.ended(), "the program did not end");
-    QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(nidora.process.exitCode(), 0);
-    QCOMPARE(nidora.boxes(), 0);
-    QCOMPARE(sqlite3Query(dir.file(QStringLiteral("progressi.db")),
-                          QStringLiteral("SELECT Note FROM progressi WHERE Settimana = 1")),
-             QStringLiteral("nota in sospeso"));
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
+    run.nidora.send("print");
+    QVERIFY(run.nidora.waitFor("window QREsamiPreview"));
+    run.nidora.signal(SIGTERM);
+    const QString ended = endedCleanly(run.nidora, 0);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
+}
+
+// Whatever box or window is open, a signal ends it as its cancel, no box
+// follows, the process ends, and nothing typed is lost: the name and the
+// week's note are saved, and a description typed in the open box is kept.
+void TestOrderedEnd::signalWhileBoxOpen_data()
+{
+    QTest::addColumn<int>("signal");
+    // Each command is sent once the line before it came.
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QString>("appointments"); // "count|description" afterwards
+    QTest::newRow("Nuovo's question, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"ask"} << QByteArrayList{"box confirmBox"} << "0|";
+    QTest::newRow("description typed, SIGTERM") << int(SIGTERM) << QByteArrayList{"new", "type Eco"}
+                                                << QByteArrayList{"box inputBox", "typed"} << "1|Eco";
+    QTest::newRow("description typed, SIGQUIT") << int(SIGQUIT) << QByteArrayList{"new", "type Visita"}
+                                                << QByteArrayList{"box inputBox", "typed"} << "1|Visita";
+    QTest::newRow("setup window, SIGINT")
+        << int(SIGINT) << QByteArrayList{"setup"} << QByteArrayList{"box FParametri"} << "0|";
+    QTest::newRow("credits window, SIGHUP")
+        << int(SIGHUP) << QByteArrayList{"info"} << QByteArrayList{"box Fsplash"} << "0|";
+    QTest::newRow("export file dialog, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"export"} << QByteArrayList{"box exportDialog"} << "0|";
+    QTest::newRow("printer set-up over the preview, SIGTERM")
+        << int(SIGTERM) << QByteArrayList{"print", "pagesetup"}
+        << QByteArrayList{"window QREsamiPreview", "box printerSetupDialog"} << "0|";
+}
+
+void TestOrderedEnd::signalWhileBoxOpen()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, appointments);
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
+    for (int i = 0; i < commands.size(); ++i) {
+        run.nidora.send(commands.at(i));
+        QVERIFY2(run.nidora.waitFor(lines.at(i)), run.nidora.output.constData());
+    }
+    const int boxesBefore = run.nidora.boxes();
+    run.nidora.signal(signal);
+    const QString ended = endedCleanly(run.nidora, boxesBefore);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(sqlite3Query(run.dir.file(QStringLiteral("appuntamenti.db")),
+                          QStringLiteral("SELECT count(*), coalesce(group_concat(Appuntamento), '') FROM appuntamenti")),
+             appointments);
+    QCOMPARE(sqlite3Query(run.dir.file(QStringLiteral("nidora.db")), QStringLiteral("SELECT Nominativo FROM nidora")),
+             QStringLiteral("Giulia Rossi"));
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
+    QCOMPARE(recoveryFiles(run.data.path()), QStringList());
+}
+
+// The user's close ends the program, saving: after a SIGPIPE (ignored: a
+// write to a closed pipe fails with its error instead), and with the
+// report's preview open (a window of its own, not waited for).
+void TestOrderedEnd::closeEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signal"); // sent before the close; 0 for none
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArray>("shown"); // the line that says the commands were done
+    QTest::newRow("after a SIGPIPE") << int(SIGPIPE) << QByteArrayList() << QByteArray();
+    QTest::newRow("preview open") << 0 << QByteArrayList{"print"} << QByteArray("window QREsamiPreview");
+}
+
+void TestOrderedEnd::closeEndsTheProgram()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArray, shown);
+    Run run;
+    QVERIFY2(run.nidora.waitFor("ready"), run.nidora.process.readAllStandardError().constData());
+    for (const QByteArray &command : commands)
+        run.nidora.send(command);
+    if (!shown.isEmpty())
+        QVERIFY(run.nidora.waitFor(shown));
+    if (signal)
+        run.nidora.signal(signal);
+    run.nidora.send("close");
+    const QString ended = endedCleanly(run.nidora, 0);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
+    QCOMPARE(run.note(), QStringLiteral("nota in sospeso"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderedEnd)

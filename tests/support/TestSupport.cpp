@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,27 +52,70 @@ TempWorkDir::~TempWorkDir()
     QDir::setCurrent(m_previous);
 }
 
+namespace {
+
+QString currentTest()
+{
+    return QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('/')
+           + QString::fromLatin1(QTest::currentDataTag());
+}
+
+// Hands each modal window that shows to the oldest answer waiting, from the
+// event loop the window runs. An answer armed by another test, or past its
+// time, is dropped rather than given to a box it was not meant for.
+class ModalAnswerer : public QObject
+{
+public:
+    struct Pending
+    {
+        std::function<void(QWidget *)> answer;
+        QDeadlineTimer deadline;
+        QString test;
+    };
+
+    static ModalAnswerer *instance()
+    {
+        static QPointer<ModalAnswerer> answerer;
+        if (!answerer) {
+            answerer = new ModalAnswerer(qApp);
+            qApp->installEventFilter(answerer);
+        }
+        return answerer;
+    }
+
+    QList<Pending> pending;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || pending.isEmpty() || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || !window->isModal())
+            return false;
+        const QString test = currentTest();
+        while (!pending.isEmpty() && (pending.first().deadline.hasExpired() || pending.first().test != test))
+            pending.removeFirst();
+        if (pending.isEmpty())
+            return false;
+        const std::function<void(QWidget *)> answer = pending.takeFirst().answer;
+        const QPointer<QWidget> box(window);
+        QTimer::singleShot(0, window, [box, answer] {
+            if (box)
+                answer(box);
+        });
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
+
 void answerModal(std::function<void(QWidget *)> answer, int timeoutMs)
 {
-    auto timer = new QTimer;
-    // The timer deletes itself later; an application that ends first takes
-    // it along rather than leave it behind.
-    QObject::connect(qApp, &QObject::destroyed, timer, [timer] { delete timer; });
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, answer, timeoutMs] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    ModalAnswerer::instance()->pending.append({std::move(answer), QDeadlineTimer(timeoutMs), currentTest()});
 }
 
 void readMessageAfterSaving(QString *text)

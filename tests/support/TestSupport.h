@@ -21,8 +21,9 @@ private:
     QString m_previous;
 };
 
-// Waits (up to timeoutMs) for a modal dialog to appear, then runs answer on
-// it from the event loop. Call it before the code that opens the dialog.
+// Runs answer, from its event loop, on the next modal window that shows
+// within timeoutMs during the same test (answers armed before go first).
+// Call it before the code that opens the window.
 void answerModal(std::function<void(QWidget *dialog)> answer, int timeoutMs = 60000);
 
 // Reads the text of the next message box into *text and closes it. A file

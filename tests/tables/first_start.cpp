@@ -1,6 +1,7 @@
 // Opens the four tables of the program in the working directory as a first
 // start does, once a file named "go" appears there (so that several copies
-// start at the same moment), and prints the number of records of each.
+// start at the same moment), and prints the number of records of each. It
+// says "waiting" as soon as it waits for that file.
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
@@ -11,6 +12,8 @@
 
 int main()
 {
+    std::printf("waiting\n");
+    std::fflush(stdout);
     while (!QFile::exists(QStringLiteral("go")))
         QThread::usleep(200);
     try {

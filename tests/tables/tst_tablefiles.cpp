@@ -14,6 +14,7 @@
 #include "Session.h"
 #include "Table.h"
 #include "TableFixture.h"
+#include "FolderSnapshot.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -42,18 +43,6 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// Every file under a folder with its bytes, to show that nothing changed.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), it.fileInfo().isDir() ? QByteArray("<dir>") : readAll(path));
-    }
-    return files;
 }
 
 int jsonRecords(const QString &name)
@@ -337,7 +326,10 @@ void TestTableFiles::simultaneousFirstStarts()
         starts.back()->start(program, {});
         QVERIFY(starts.back()->waitForStarted());
     }
-    QTest::qWait(300); // each is now waiting for the word
+    for (auto &start : starts) {
+        QVERIFY(start->canReadLine() || start->waitForReadyRead(30000));
+        QCOMPARE(start->readLine(), QByteArray("waiting\n"));
+    }
     writeAll(m_dir->file(QStringLiteral("go")), QByteArray());
 
     const QString expected = QStringLiteral("nidora.db 1\nesami.DB %1\nprogressi.db %2\nappuntamenti.db 0\n")
@@ -454,7 +446,7 @@ void TestTableFiles::unusableFile()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("esami.DB")));
         writeAll(path + QStringLiteral("/dentro.txt"), "non toccare");
     }
-    const auto before = snapshot(m_dir->path());
+    const auto before = folderSnapshot(m_dir->path());
 
     Table exams(m_session.get(), NidoraTables::examinations());
     const QString error = errorOf([&] { exams.open(); });
@@ -467,7 +459,7 @@ void TestTableFiles::unusableFile()
 
     // A second try fails the same way and still changes nothing.
     QCOMPARE(errorOf([&] { exams.open(); }), error);
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
 }
 
 void TestTableFiles::lockedFile()
@@ -628,7 +620,7 @@ void TestTableFiles::postThatChangesNothing()
         QVERIFY(QFile::setPermissions(path, kReadOnly));
     else if (readOnly == QLatin1String("folder"))
         QVERIFY(QFile::setPermissions(m_dir->path(), kFolderReadOnly));
-    const auto before = snapshot(m_dir->path());
+    const auto before = folderSnapshot(m_dir->path());
     const QDateTime modified = QFileInfo(path).lastModified();
 
     Table t(m_session.get(), sampleTable());
@@ -649,7 +641,7 @@ void TestTableFiles::postThatChangesNothing()
     QCOMPARE(errorOf([&] { t.next(); }), QString());
     QCOMPARE(t.state(), Table::Browse);
     QCOMPARE(t.recNo(), 1);
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 
     t.edit();
@@ -665,7 +657,7 @@ void TestTableFiles::postThatChangesNothing()
     QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
     QCOMPARE(t.state(), Table::Edit);
     QCOMPARE(text->asString(), QStringLiteral("cambiata"));
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
 }
 
 void TestTableFiles::causeOfFailedPost_data()
@@ -706,7 +698,7 @@ void TestTableFiles::causeOfFailedPost()
     } else if (change == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(path, kReadOnly));
     }
-    const auto before = snapshot(m_dir->path());
+    const auto before = folderSnapshot(m_dir->path());
 
     const QString error = errorOf([&] { t.post(); });
     QVERIFY2(error.contains(QStringLiteral("\"prove.db\"")), qPrintable(error));
@@ -715,12 +707,12 @@ void TestTableFiles::causeOfFailedPost()
         QVERIFY2(!error.contains(QStringLiteral("read-only")), qPrintable(error));
     QCOMPARE(t.state(), Table::Edit);
     QCOMPARE(t.fieldByName(QStringLiteral("Testo"))->asString(), QStringLiteral("da non perdere"));
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
 
     // Deleting a record fails for the same reason.
     t.cancel();
     QCOMPARE(errorOf([&] { t.remove(); }), QString(error).replace(QStringLiteral("save"), QStringLiteral("delete")));
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
 }
 
 void TestTableFiles::netFileDir_data()

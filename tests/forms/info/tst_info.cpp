@@ -35,14 +35,14 @@ private:
     QWidget *open(QWidget *door, const std::function<void()> &whileOpen = {});
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<NidoraWindows> m_windows;
+    std::unique_ptr<NidoraProgram> m_windows;
 };
 
 void TestInfo::initTestCase()
 {
     m_dir = std::make_unique<TempWorkDir>();
     Clock::setToday(QDate(2024, 3, 15));
-    m_windows = std::make_unique<NidoraWindows>();
+    m_windows = std::make_unique<NidoraProgram>();
     // Away from the middle of the screen, so that centring over the main
     // window and centring on the screen differ.
     FNidora->move(0, 0);

@@ -82,7 +82,7 @@ TFNidora *MainWindowFixture::open()
 {
     m_setup = std::make_unique<QDialog>();
     m_setup->setObjectName(QStringLiteral("setupStandIn"));
-    m_window = std::make_unique<TFNidora>();
+    m_window.create();
     m_window->setSetupWindow(m_setup.get());
     m_window->show();
     if (!QTest::qWaitForWindowActive(m_window.get()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindowHolder.h"
 #include "TableFiles.h"
 #include "TestSupport.h"
 
@@ -70,5 +71,5 @@ public:
 private:
     TempWorkDir m_dir;
     std::unique_ptr<QDialog> m_setup;
-    std::unique_ptr<TFNidora> m_window;
+    MainWindowHolder m_window;
 };

@@ -3,6 +3,7 @@
 // with its question, the grid and the notes panel, all with the real dialogs.
 #include "Application.h"
 #include "Clock.h"
+#include "MainWindowHolder.h"
 #include "DBGrid.h"
 #include "DBMemo.h"
 #include "DatePicker.h"
@@ -12,6 +13,7 @@
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 
 #include <QDialogButtonBox>
@@ -41,40 +43,27 @@ struct Seen
     QString edit; // the input box's line when it came up
 };
 
-// Waits for the modal dialog with that object name (confirmBox, inputBox,
-// errorBox) and answers it; what it showed stays readable afterwards.
+// Answers the next modal dialog as it shows, which must have that object
+// name (confirmBox, inputBox, errorBox); what it showed stays readable
+// afterwards. Answers armed before go to the dialogs shown before.
 std::shared_ptr<Seen> answer(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 60000)
 {
     auto seen = std::make_shared<Seen>();
-    auto *timer = new QTimer;
-    // Wall time, not ticks counted: on a loaded machine the ticks come late,
-    // and a wait meant to end soon would outlive its test function.
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (dialog && dialog->isVisible() && dialog->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            seen->shown = true;
-            seen->title = dialog->windowTitle();
-            seen->text = dialogText(dialog);
-            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-                seen->detail = box->informativeText();
-                seen->icon = box->icon();
-                for (QAbstractButton *b : box->buttons())
-                    seen->buttons << b->text().remove(QLatin1Char('&'));
-            }
-            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("inputEdit")))
-                seen->edit = edit->text();
-            act(dialog);
-        } else if (clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+    answerModal([=](QWidget *dialog) {
+        QCOMPARE(dialog->objectName(), name);
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->text = dialogText(dialog);
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            seen->detail = box->informativeText();
+            seen->icon = box->icon();
+            for (QAbstractButton *b : box->buttons())
+                seen->buttons << b->text().remove(QLatin1Char('&'));
         }
-    });
-    timer->start();
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("inputEdit")))
+            seen->edit = edit->text();
+        act(dialog);
+    }, timeoutMs);
     return seen;
 }
 
@@ -164,14 +153,16 @@ private:
     QLineEdit *editFirstDate();
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<TFNidora> m_form;
+    MainWindowHolder m_form;
+    std::unique_ptr<StderrCapture> m_stderr;
 };
 
 void TestDiary::init()
 {
+    m_stderr = std::make_unique<StderrCapture>();
     Clock::setToday(kToday);
     m_dir = std::make_unique<TempWorkDir>();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     QVERIFY(showActive(m_form.get()));
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
 }
@@ -184,7 +175,8 @@ void TestDiary::cleanup()
     m_dir.reset();
     Clock::reset();
     // Every refusal was caught where it was raised, none by the last resort.
-    QCOMPARE(Application::escapedErrors(), 0);
+    QVERIFY(!saysErrorEscaped(m_stderr->text()));
+    m_stderr.reset();
 }
 
 void TestDiary::addAppointment(const QDate &date, const QString &description, const QString &notes)
@@ -295,8 +287,7 @@ void TestDiary::noToTheQuestionAddsNothing()
     const auto input = answer(QStringLiteral("inputBox"), press(QStringLiteral("OK")), 300);
     QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
     QVERIFY(question->shown);
-    QTest::qWait(400);
-    QVERIFY(!input->shown);
+    QVERIFY(!input->shown); // it would have run inside the click
     QCOMPARE(storedAppointments().size(), 2);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
@@ -317,7 +308,7 @@ void TestDiary::diaryReadsByDateThenEntry()
 
     // The same order after the program starts again.
     m_form->close();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QCOMPARE(gridRows(), expected);
@@ -458,7 +449,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
 
     // Closing posts the table, which takes the cell first: the field refuses
     // it, one error box says so, and the window stays with nothing lost.
-    const int escaped = Application::escapedErrors();
+    StderrCapture stderrText;
     ErrorBoxes boxes;
     QVERIFY(!m_form->close());
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("'31/02/2025' is not a valid date (EConvertError)")});
@@ -478,7 +469,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(edit->text(), QStringLiteral("31/02/2025"));
     // Every refusal was raised from the table's own call and caught by a guard.
-    QCOMPARE(Application::escapedErrors(), escaped);
+    QVERIFY(!saysErrorEscaped(stderrText.text()));
 
     QTest::keyClick(edit, Qt::Key_Escape);
     QTest::keyClick(grid, Qt::Key_Escape);

@@ -3,6 +3,7 @@
 // with the diary. The escaping and line folding are tested with the tables
 // (tst_icalendar).
 #include "Application.h"
+#include "MainWindowHolder.h"
 #include "CalendarExport.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -102,14 +103,14 @@ private:
     void exportFromMenu(const QString &path, QString *errorBox = nullptr);
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<TFNidora> m_form;
+    MainWindowHolder m_form;
 };
 
 void TestDiaryExport::init()
 {
     Clock::setToday(QDate(2011, 3, 1));
     m_dir = std::make_unique<TempWorkDir>();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     QVERIFY(showActive(m_form.get()));
 }
 
@@ -221,7 +222,7 @@ void TestDiaryExport::uidsStayAcrossExports()
     m_form->data().TPrenotazioniAppuntamento->setAsString(QStringLiteral("Visita spostata"));
     t->post();
     m_form->close();
-    m_form = std::make_unique<TFNidora>();
+    m_form.create();
     m_form->show();
     t = m_form->data().TPrenotazioni;
     t->moveTo(2);

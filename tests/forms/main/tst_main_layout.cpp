@@ -146,7 +146,7 @@ void TestMainLayout::labels_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("bold");
 
-    struct Row
+    struct LabelRow
     {
         const char *name;
         QPoint position;
@@ -155,7 +155,7 @@ void TestMainLayout::labels_data()
         int points;
         bool bold;
     };
-    const QList<Row> rows{
+    const QList<LabelRow> rows{
         {"Label2", {16, 8}, nullptr, {356, 24}, 14, true},
         {"Label3", {24, 40}, "Mamma:", {68, 20}, 12, true},
         {"Label1", {24, 72}, "Data Ultima Mestruazione", {209, 20}, 12, true},
@@ -176,7 +176,7 @@ void TestMainLayout::labels_data()
         {"Label10", {664, 272}, "Visite Prenotate:", {135, 20}, 12, true},
         {"Label11", {656, 536}, "Note:", {32, 13}, 8, true},
     };
-    for (const Row &r : rows)
+    for (const LabelRow &r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.position << QString::fromUtf8(r.text) << r.place
                               << r.points << r.bold;
 }
@@ -343,9 +343,9 @@ void TestMainLayout::tabOrder()
 
     // Tab from the bar walks the first controls with the keyboard.
     w->TBSettimane->setFocus();
-    for (const QString &next : {"DBMemo2", "DBMemo5", "DBMemo4", "BBStampa"}) {
+    for (const char *next : {"DBMemo2", "DBMemo5", "DBMemo4", "BBStampa"}) {
         QTest::keyClick(w->windowHandle(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
     }
     w->TBSettimane->setFocus();
 }

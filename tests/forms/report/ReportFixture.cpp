@@ -10,6 +10,8 @@
 #include "Table.h"
 #include "TrackBar.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,9 +22,10 @@
 ReportFixture::ReportFixture()
 {
     Clock::setToday(QDate(2024, 3, 1));
-    FNidora = new TFNidora;
-    FQresami = new TFQresami(FNidora->data());
-    FNidora->setReportPreview([] { FQresami->QREsami->preview(); });
+    m_data = std::make_unique<NidoraData>();
+    FNidora = new TFNidora(*m_data);
+    FQresami = new TFQresami(*m_data);
+    FNidora->setReportPreview([] { FQresami->preview(); });
     FNidora->show();
 }
 
@@ -82,20 +85,23 @@ QString ReportFixture::renderPdf(const QString &name)
 
 void ReportFixture::printWithPreview(const std::function<void(PreviewWindow *)> &script)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, script] {
-        PreviewWindow *window = FQresami->QREsami->previewWindow();
-        if (!window || !window->isVisible() || window->isGenerating())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        script(window);
-        if (FQresami->QREsami->previewWindow())
-            FQresami->QREsami->previewWindow()->close();
-    });
-    poll->start();
     QTest::mouseClick(FNidora->BBStampa, Qt::LeftButton);
+    QPointer<PreviewWindow> window = previewOnScreen();
+    QVERIFY2(window, "no preview on screen");
+    QTRY_VERIFY(!window->isGenerating());
+    script(window);
+    if (window)
+        window->close();
+    QTRY_VERIFY(!window);
+}
+
+PreviewWindow *ReportFixture::previewOnScreen()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QREsamiPreview") && widget->isVisible())
+            return qobject_cast<PreviewWindow *>(widget);
+    }
+    return nullptr;
 }
 
 // ---- reading PDF files back with poppler --------------------------------------------------

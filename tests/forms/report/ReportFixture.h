@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class NidoraData;
 
 class PreviewWindow;
 
@@ -29,13 +32,16 @@ public:
     // Renders the exam report and writes it as PDF; returns the file.
     QString renderPdf(const QString &name = QStringLiteral("esami.pdf"));
 
-    // Clicks "Stampa"; script runs once the preview has finished its pages.
-    // The preview is closed afterwards if the script left it open. Returns
-    // when the button's handler returns.
+    // Clicks "Stampa"; script runs once the preview is on screen with all
+    // its pages. The preview is closed afterwards if the script left it open;
+    // returns once it is gone.
     void printWithPreview(const std::function<void(PreviewWindow *)> &script);
+    // The report's preview window on screen, or null.
+    static PreviewWindow *previewOnScreen();
 
 private:
     TempWorkDir m_dir;
+    std::unique_ptr<NidoraData> m_data;
 };
 
 // A word of a PDF as poppler reads it, in millimetres from the page's corner.

@@ -9,6 +9,8 @@
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "SmallDisk.h"
+#include "NidoraData.h"
+#include "Table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +41,7 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
     void printerSetupAndPrint();
+    void previewOpenWhileMainWindowCloses();
 };
 
 namespace {
@@ -360,6 +363,31 @@ void TestReportPreview::printerSetupAndPrint()
         words << w.text;
     QVERIFY(words.contains(QStringLiteral("Esame1")));
     QVERIFY(words.contains(QStringLiteral("Esame3")));
+}
+
+// The preview holds its pages, not the tables: the main window closes with it
+// open (tst_ordered_end shows the program then ends), and the preview still
+// pages and saves afterwards.
+void TestReportPreview::previewOpenWhileMainWindowCloses()
+{
+    ReportFixture fixture;
+    fixture.setPeriods(periodsOfWeek12(5));
+    fixture.selectWeek(12);
+    QTest::mouseClick(FNidora->BBStampa, Qt::LeftButton);
+    PreviewWindow *window = ReportFixture::previewOnScreen();
+    QVERIFY(window);
+    QVERIFY(!window->isGenerating());
+
+    QVERIFY(FNidora->close());
+    QCOMPARE(FNidora->data().Tesami->state(), Table::Inactive);
+    QVERIFY(window->isVisible());
+    click(window, "lastPage");
+    QCOMPARE(window->currentPage(), 2);
+    const QString saved = fixture.file(QStringLiteral("dopo.nrep"));
+    QCOMPARE(window->saveReportAs(saved), QString());
+    ReportDocument reread;
+    QVERIFY(reread.load(saved));
+    QCOMPARE(reread.pageCount(), 3);
 }
 
 QTEST_MAIN(TestReportPreview)

@@ -22,6 +22,7 @@
 #include "Session.h"
 #include "Table.h"
 #include "TableFiles.h"
+#include "StderrCapture.h"
 #include "TestSupport.h"
 #include "TrackBar.h"
 
@@ -105,19 +106,21 @@ private:
     static QLineEdit *typeInCell(int row, int column, const QString &text);
 
     std::unique_ptr<TempWorkDir> m_dir;
-    std::unique_ptr<NidoraWindows> m_windows;
+    std::unique_ptr<NidoraProgram> m_windows;
     QString m_contatti;
+    std::unique_ptr<StderrCapture> m_stderr;
 };
 
 void TestSetup::init()
 {
+    m_stderr = std::make_unique<StderrCapture>();
     m_dir = std::make_unique<TempWorkDir>();
     Clock::setToday(kToday);
     m_contatti = QStringLiteral("Ostetrica: tel. 000");
     writeTable(NidoraTables::settings(), {{kToday.addDays(-7 * kWeek - 3), QStringLiteral("Anna"), m_contatti,
                             QStringLiteral("Intestazione"), QStringLiteral("Titolo stampa")}});
     writeTable(NidoraTables::examinations(), kPeriods);
-    m_windows = std::make_unique<NidoraWindows>();
+    m_windows = std::make_unique<NidoraProgram>();
     FNidora->show();
     QCOMPARE(FNidora->TBSettimane->position(), kWeek);
 }
@@ -130,7 +133,8 @@ void TestSetup::cleanup()
     m_dir.reset();
     Clock::reset();
     // Every refusal was caught where it was raised, none by the last resort.
-    QCOMPARE(Application::escapedErrors(), 0);
+    QVERIFY(!saysErrorEscaped(m_stderr->text()));
+    m_stderr.reset();
 }
 
 void TestSetup::openSetup(const std::function<void()> &whileOpen)

@@ -1,11 +1,14 @@
-// The confirmation box and the input box, answered as a user would.
+// The confirmation box and the input box, answered as a user would; answers
+// given in advance; the end of the program while a box is open.
 
 #include "Dialogs.h"
+#include "Termination.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +27,9 @@ private slots:
     void inputBox();
     void inputBoxShowsCaptionPromptAndSelectedDefault();
     void modalWindowBlocksOtherWindows();
+    void answersGivenInAdvance();
+    // Last: from here on the program is ending.
+    void terminationEndsTheOpenBoxKeepingTheTypedText();
 };
 
 void TestDialogs::cleanup()
@@ -163,6 +169,65 @@ void TestDialogs::modalWindowBlocksOtherWindows()
     QCOMPARE(clicks, 0);
     QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
     QCOMPARE(clicks, 1);
+}
+
+// Each answer given in advance is used by the next box of its kind, once,
+// and nothing is shown for it.
+void TestDialogs::answersGivenInAdvance()
+{
+    int shown = 0;
+    auto countShown = [&shown](QWidget *box) {
+        ++shown;
+        clickButton(box, QStringLiteral("Cancel"));
+        clickButton(box, QStringLiteral("No"));
+    };
+    DialogAnswers::setNextConfirm(true);
+    QVERIFY(::confirmBox(QStringLiteral("Vuoi aggiungere?"), MessageKind::Confirmation));
+    DialogAnswers::setNextInput(QStringLiteral("Ecografia"));
+    QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QStringLiteral("Visita")),
+             QStringLiteral("Ecografia"));
+    DialogAnswers::setNextFileName(QStringLiteral("/tmp/appuntamenti.ics"));
+    QFileDialog files;
+    QCOMPARE(chooseFile(files), QStringLiteral("/tmp/appuntamenti.ics"));
+    DialogAnswers::setNextWarningRead();
+    warningBox(QStringLiteral("Save report"), QStringLiteral("Impossibile scrivere il file"));
+    QCOMPARE(DialogAnswers::lastWarning(), QStringLiteral("Impossibile scrivere il file"));
+    QCOMPARE(shown, 0);
+
+    // Used up: the next ones are shown again.
+    answerModal(countShown);
+    QVERIFY(!::confirmBox(QStringLiteral("Vuoi aggiungere?"), MessageKind::Confirmation));
+    answerModal(countShown);
+    QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QStringLiteral("Visita")),
+             QStringLiteral("Visita"));
+    QCOMPARE(shown, 2);
+}
+
+// A termination request ends the open box as its cancel, but the description
+// typed in it is kept; afterwards no box is shown and each answers as its
+// cancel at once.
+void TestDialogs::terminationEndsTheOpenBoxKeepingTheTypedText()
+{
+    answerModal([](QWidget *box) {
+        QTest::keyClicks(box->findChild<QLineEdit *>(), QStringLiteral("Eco"));
+        requestTermination();
+    });
+    QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString()),
+             QStringLiteral("Eco"));
+    QVERIFY(terminationRequested());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    bool shown = false;
+    answerModal([&shown](QWidget *box) {
+        shown = true;
+        box->close();
+    });
+    QVERIFY(!::confirmBox(QStringLiteral("Vuoi aggiungere?"), MessageKind::Confirmation));
+    QDialog dialog;
+    QCOMPARE(runModal(dialog), int(QDialog::Rejected));
+    QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QStringLiteral("Visita")),
+             QStringLiteral("Visita"));
+    QVERIFY(!shown);
 }
 
 QTEST_MAIN(TestDialogs)
