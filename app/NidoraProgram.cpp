@@ -22,7 +22,7 @@ void showFolderError(const QString &text)
     QMessageBox box(QMessageBox::Critical, Application::title(), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("folderErrorBox"));
     box.setInformativeText(QStringLiteral("Nidora non è stato avviato e non ha modificato nulla."));
-    box.exec();
+    runModal(box);
 }
 
 // Two programs in one folder would each write back their own copy of a

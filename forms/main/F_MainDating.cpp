@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DatePicker.h"
 #include "DatingDialog.h"
+#include "Dialogs.h"
 #include "Field.h"
 #include "Fonts.h"
 #include "Label.h"
@@ -100,7 +101,7 @@ void TFNidora::Datazione1Click(QObject *)
     };
     QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     DatingDialog dialog(before, save, parent);
-    if (dialog.exec() == QDialog::Accepted || !failed)
+    if (runModal(dialog) == QDialog::Accepted || !failed)
         return;
     // Given up after a failed save: the record gets back the dating it had.
     const Table::State state = m_data->TNidora->state();
