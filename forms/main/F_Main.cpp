@@ -13,6 +13,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "NidoraData.h"
+#include "DatabaseError.h"
 #include "RecoveryFile.h"
 #include "Session.h"
 #include "Table.h"
@@ -78,11 +79,51 @@ void TFNidora::FormCreate()
 
 void TFNidora::FormShow()
 {
-    for (Table *table : m_data->tables())
-        table->open();
+    // Until the figures are worked out they show nothing, never the
+    // designer's placeholders.
+    for (Label *figure : {Lsettimane, Lgiorni, Ldpp, LDayLeft, LConcepimento})
+        figure->setText(QString());
+    LDumNonImpostata->setVisible(false);
+    const QString failures = openTables();
     DTPAppuntamento->setDateValue(DateValue::fromDate(Clock::today()));
-    DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
-    DMestruazioneChange(this);
+    DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+
+    // A date that is missing, unreadable or beyond what the picker can show
+    // is shown as not set, and stays as stored until she picks one.
+    const QDate stored = m_data->TNidora->active() ? m_data->TNidoraDUM->asDate() : QDate();
+    if (stored.isValid() && stored >= DMestruazione->minimumDate() && stored <= DMestruazione->maximumDate()) {
+        DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
+        DMestruazioneChange(this);
+    } else {
+        showDatingNotSet();
+    }
+    if (!failures.isEmpty())
+        throw EDatabaseError(failures);
+}
+
+// Opens every table that can be opened, so that the window shows what they
+// hold even when one of them cannot be used; returns their errors, one a
+// line, to be raised once the window is filled.
+QString TFNidora::openTables()
+{
+    QStringList errors;
+    for (Table *table : m_data->tables()) {
+        try {
+            table->open();
+        } catch (const std::exception &error) {
+            errors << QString::fromUtf8(error.what());
+        }
+    }
+    m_tablesFailed = !errors.isEmpty();
+    return errors.join(QLatin1Char('\n'));
+}
+
+void TFNidora::showDatingNotSet()
+{
+    DMestruazione->showNoDate(Clock::today());
+    LDumNonImpostata->setVisible(m_data->TNidora->active());
+    // The panels follow the bar where it stands.
+    TBSettimaneChange(this);
 }
 
 void TFNidora::FormClose()
@@ -189,6 +230,7 @@ bool TFNidora::closeSavingWhatCan(bool ask)
 
 void TFNidora::DMestruazioneChange(QObject *)
 {
+    LDumNonImpostata->setVisible(false);
     const Dating dating = Dating::compute(DMestruazione->value(), Clock::today());
     Lsettimane->setText(dating.weeksText());
     Lgiorni->setText(dating.daysText());
@@ -269,7 +311,8 @@ void TFNidora::BBNewClick(QObject *)
     m_data->TPrenotazioni->insert();
     m_data->TPrenotazioniData->setAsDateValue(DTPAppuntamento->value());
     m_data->TPrenotazioniAppuntamento->setAsString(
-        inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(), this));
+        inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(), this,
+                 m_data->TPrenotazioniAppuntamento->size()));
     m_data->TPrenotazioni->post();
 }
 

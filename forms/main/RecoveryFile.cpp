@@ -2,6 +2,7 @@
 
 #include "DateFormat.h"
 #include "Field.h"
+#include "SafeWrite.h"
 #include "Table.h"
 
 #include <QDir>
@@ -80,7 +81,8 @@ QString save(const QString &text, const QDateTime &when, QString *failure)
                          + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QStringList reasons;
     for (const QString &folder : folders()) {
-        if (!QDir().mkpath(folder)) {
+        // Every folder made on the way is private (0700): her notes are copied there.
+        if (!SafeWrite::makePrivateFolder(folder)) {
             reasons << QStringLiteral("%1: la cartella non si può creare").arg(QDir::toNativeSeparators(folder));
             continue;
         }
