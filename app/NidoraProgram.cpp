@@ -6,13 +6,18 @@
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
+#include "FileLock.h"
 #include "FolderLock.h"
 #include "NidoraData.h"
+#include "NidoraTables.h"
+#include "Report.h"
 #include "Termination.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,19 @@ void showAlreadyOpen()
     box.setObjectName(QStringLiteral("alreadyOpenBox"));
     box.setInformativeText(QStringLiteral("Continua a lavorare nella finestra di Nidora già aperta, "
                                           "oppure chiudila prima di avviare di nuovo il programma."));
+    runModal(box);
+}
+
+// The same table files reached from another folder, through links.
+void showFilesInUse(const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Warning, Application::title(),
+                    QStringLiteral("Nidora è già aperto su questi dati."), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("alreadyOpenBox"));
+    box.setInformativeText(QStringLiteral("Un altro Nidora sta usando il file \"%1\", forse da un'altra cartella "
+                                          "attraverso un collegamento. Continua a lavorare in quella finestra, "
+                                          "oppure chiudila prima di avviare di nuovo il programma.")
+                               .arg(fileName));
     runModal(box);
 }
 
@@ -104,6 +122,17 @@ int runNidora(int argc, char **argv)
         showAlreadyOpen();
         return kExitAlreadyOpen;
     }
+    // The folder lock does not see a table file shared through a link with
+    // another folder: the lock on each file does. Held until the end.
+    std::vector<std::unique_ptr<FileLock>> fileLocks;
+    for (const TableDef &def : {NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
+                                NidoraTables::appointments()}) {
+        fileLocks.push_back(std::make_unique<FileLock>(def.fileName, true));
+        if (fileLocks.back()->result() == FileLock::HeldElsewhere) {
+            showFilesInUse(def.fileName);
+            return kExitAlreadyOpen;
+        }
+    }
     std::unique_ptr<NidoraProgram> program;
     try {
         program = std::make_unique<NidoraProgram>();
@@ -114,5 +143,7 @@ int runNidora(int argc, char **argv)
     closeOnTermination(FNidora);
     FNidora->show();
     const int code = app.exec();
-    return FNidora->closedWithoutSaving() ? 2 : code;
+    if (FNidora->closedWithoutSaving())
+        return 2;
+    return FNidora->tablesFailedToOpen() && code == 0 ? kExitTablesUnusable : code;
 }

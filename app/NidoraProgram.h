@@ -5,11 +5,15 @@
 // Exit code of a start in a folder where Nidora is already running: the
 // message box was shown and no file was touched.
 constexpr int kExitAlreadyOpen = 3;
+// Exit code of a run in which a table could not be opened: the error was
+// shown and the window showed what the other tables hold.
+constexpr int kExitTablesUnusable = 4;
 
 // Brings up the application, creates the windows in order, runs the event
 // loop and returns the exit code: 1 when the database session cannot start,
 // 2 when the main window closed leaving edits it could not save to the tables,
-// kExitAlreadyOpen when another Nidora holds the working folder.
+// kExitAlreadyOpen when another Nidora holds the working folder or one of its
+// table files, kExitTablesUnusable when a table could not be opened.
 int runNidora(int argc, char **argv);
 
 class NidoraData;

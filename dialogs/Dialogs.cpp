@@ -74,10 +74,33 @@ bool confirmBox(const QString &text, MessageKind kind, QWidget *parent)
     return runModal(box) == QMessageBox::Yes;
 }
 
-QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, QWidget *parent)
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (int i = 0; i < text.size(); ++i, ++count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+QString leftCharacters(const QString &text, int count)
+{
+    int end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n) {
+        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
+            end += 2;
+        else
+            ++end;
+    }
+    return end == text.size() ? text : text.left(end);
+}
+
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, QWidget *parent,
+                 int maxCharacters)
 {
     if (const auto answer = take(g_nextInput))
-        return answer->left(255);
+        return maxCharacters > 0 ? leftCharacters(*answer, maxCharacters) : answer->left(255);
     QDialog dialog(parentOr(parent));
     dialog.setObjectName(QStringLiteral("inputBox"));
     dialog.setWindowTitle(caption);
@@ -85,8 +108,29 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
     auto *label = new QLabel(prompt, &dialog);
     auto *edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("inputEdit"));
-    edit->setMaxLength(255);
+    QLabel *limit = nullptr;
+    if (maxCharacters > 0) {
+        // Counted as the field counts them: the line's own limit counts
+        // halves of an emoji and may cut one in two.
+        limit = new QLabel(&dialog);
+        limit->setObjectName(QStringLiteral("inputLimit"));
+        QObject::connect(edit, &QLineEdit::textChanged, limit, [edit, limit, maxCharacters](const QString &text) {
+            if (characterCount(text) > maxCharacters) {
+                const int cursor = edit->cursorPosition();
+                const QString kept = leftCharacters(text, maxCharacters);
+                edit->setText(kept); // comes back here once, within the limit
+                edit->setCursorPosition(qMin(cursor, int(kept.size())));
+                return;
+            }
+            limit->setText(QStringLiteral("Caratteri: %1 su %2")
+                               .arg(QString::number(characterCount(text)), QString::number(maxCharacters)));
+        });
+    } else {
+        edit->setMaxLength(255);
+    }
     edit->setText(defaultText);
+    if (limit && limit->text().isEmpty()) // an empty default changes nothing
+        limit->setText(QStringLiteral("Caratteri: 0 su %1").arg(maxCharacters));
     edit->selectAll();
     edit->setMinimumWidth(300);
     label->setBuddy(edit);
@@ -95,6 +139,8 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(edit);
+    if (limit)
+        layout->addWidget(limit);
     layout->addWidget(buttons);
     const bool accepted = runModal(dialog) == QDialog::Accepted;
     // Ended by a termination request: what was typed is kept, not dropped.

@@ -20,9 +20,16 @@ bool confirmBox(const QString &text, MessageKind kind, QWidget *parent = nullptr
 // Modal box with a caption, a prompt and one edit line (at most 255
 // characters) holding the default text, selected. OK returns the edited text,
 // Cancel the default text. A termination request returns what the line
-// holds, so that nothing typed is lost.
+// holds, so that nothing typed is lost. Given maxCharacters, the line takes no
+// more characters than that (an emoji counts as one, and is never cut in half)
+// and a line under it says how many are used of how many.
 QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, int maxCharacters = 0);
+
+// Characters as a person counts them: a surrogate pair is one.
+int characterCount(const QString &text);
+// The first `count` characters of the text, never half of a surrogate pair.
+QString leftCharacters(const QString &text, int count);
 
 // Modal box with a warning icon, a text and the button OK.
 void warningBox(const QString &caption, const QString &text, QWidget *parent = nullptr);

@@ -37,9 +37,40 @@ DatePicker::DatePicker(QWidget *parent)
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
     connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingByProgram)
-            emit changed();
+        if (m_settingByProgram)
+            return;
+        if (m_noDate) {
+            m_noDate = false;
+            showHeldDate();
+        }
+        emit changed();
     });
+    // With no date shown, a click on the day held underneath is a pick too.
+    auto pickHeld = [this](const QDate &day) {
+        if (m_noDate && day == date())
+            takeHeldDate();
+    };
+    connect(calendarWidget(), &QCalendarWidget::clicked, this, pickHeld);
+    connect(calendarWidget(), &QCalendarWidget::activated, this, pickHeld);
+}
+
+void DatePicker::showNoDate(const QDate &held)
+{
+    setPickedDate(held);
+    m_noDate = true;
+    showHeldDate();
+}
+
+void DatePicker::takeHeldDate()
+{
+    m_noDate = false;
+    showHeldDate();
+    emit changed();
+}
+
+QString DatePicker::textFromDateTime(const QDateTime &dateTime) const
+{
+    return m_noDate ? QString() : QDateEdit::textFromDateTime(dateTime);
 }
 
 double DatePicker::value() const
@@ -64,6 +95,7 @@ void DatePicker::setPickedDate(const QDate &date)
         m_field = -1;
         setRefused(false);
     }
+    m_noDate = false;
     m_settingByProgram = true;
     setDate(date);
     m_settingByProgram = false;
@@ -329,8 +361,9 @@ bool DatePicker::finishTyping()
         return false;
     }
     const QDate before = date();
+    const bool noDate = m_noDate;
     setPickedDate(typed);
-    if (typed != before)
+    if (typed != before || noDate)
         emit changed();
     return true;
 }

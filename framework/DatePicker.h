@@ -30,6 +30,12 @@ public:
     void setPickedDate(const QDate &date);
     QTime timeOfDay() const { return m_time; }
 
+    // Shows an empty line, no date at all, until the user picks or types one
+    // (even the one held underneath, which is where the calendar opens and
+    // typing starts from); setting a date by program ends it too.
+    void showNoDate(const QDate &held);
+    bool showsDate() const { return !m_noDate; }
+
     // Whether a date is being typed, and whether the last typed one was refused.
     bool isTyping() const { return m_field >= 0; }
     bool isRefused() const { return m_refused; }
@@ -47,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    QString textFromDateTime(const QDateTime &dateTime) const override;
 
 private:
     enum Field { Day, Month, Year };
@@ -69,6 +76,9 @@ private:
 
     QTime m_time;
     bool m_settingByProgram = false;
+    bool m_noDate = false;
+    // The user took the date shown as it is: the empty line ends.
+    void takeHeldDate();
 
     int m_field = -1;       // the field being typed; -1 when not typing
     QString m_typed[3];     // digits typed into day, month and year

@@ -236,7 +236,7 @@ void PreviewWindow::updateCommands()
     m_print->setEnabled(!m_generating && count > 0);
     m_save->setEnabled(!m_generating && count > 0);
     m_load->setEnabled(!m_generating);
-    m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(m_current + 1).arg(count) : QString());
+    m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(QString::number(m_current + 1), QString::number(count)) : QString());
 }
 
 // ---- printer ---------------------------------------------------------------------------------

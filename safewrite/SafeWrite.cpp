@@ -1,5 +1,7 @@
 #include "SafeWrite.h"
 
+#include "FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -85,6 +88,11 @@ QString write(const QString &fileName, const QByteArray &content)
     if (!folder.isDir())
         return sentence(fileName, causeText(ENOTDIR), false);
     const bool existed = target.exists(); // a dangling link counts as no file
+    if (existed && FileLock::heldHere(fileName))
+        return sentence(fileName,
+                        QStringLiteral("è uno dei file dei dati che Nidora sta usando, e scriverci sopra "
+                                       "li cancellerebbe. Scegli un altro nome o un'altra cartella"),
+                        true);
     if (existed && !target.isWritable()) {
 #ifdef Q_OS_UNIX
         errno = 0;
@@ -103,6 +111,16 @@ QString write(const QString &fileName, const QByteArray &content)
                                   : causeOf(error, file);
         return sentence(fileName, cause, existed);
     }
+
+#ifdef Q_OS_UNIX
+    // Her name, dates and notes: a new file is for her eyes only. (The
+    // temporary file takes the mode of a file it replaces.)
+    if (!existed && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        const int error = errno;
+        file.cancelWriting();
+        return sentence(fileName, causeOf(error, file), false);
+    }
+#endif
 
     // From here on a failure drops the temporary file (cancelWriting, then
     // the QSaveFile's end removes it) and the target is left alone. The
@@ -134,6 +152,26 @@ QString write(const QString &fileName, const QByteArray &content)
     if (!file.commit())
         return sentence(fileName, causeOf(errno, file), existed);
     return QString();
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).path();
+    if (parent != absolute && !makePrivateFolder(parent))
+        return false;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(absolute);
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(absolute).isDir();
+    // The umask may have taken the owner's bits too.
+    ::chmod(name.constData(), S_IRWXU);
+    return true;
+#else
+    return QDir().mkdir(absolute);
+#endif
 }
 
 } // namespace SafeWrite

@@ -58,6 +58,28 @@ QString Field::asString() const
     return v.toString();
 }
 
+int Field::characterCount(const QString &text)
+{
+    int count = 0;
+    for (int i = 0; i < text.size(); ++i, ++count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+QString Field::leftCharacters(const QString &text, int count)
+{
+    int end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n) {
+        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
+            end += 2;
+        else
+            ++end;
+    }
+    return end == text.size() ? text : text.left(end);
+}
+
 QVariant Field::normalized(const QVariant &value) const
 {
     if (value.isNull())
@@ -67,7 +89,7 @@ QVariant Field::normalized(const QVariant &value) const
         const QString s = value.toString();
         if (s.isEmpty())
             return QVariant();
-        return s.left(m_def.size);
+        return leftCharacters(s, m_def.size);
     }
     case FieldType::Memo: {
         const QString s = value.toString();
@@ -96,7 +118,7 @@ QVariant Field::normalized(const QVariant &value) const
         if (n < -32768 || n > 32767)
             throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. "
                                                "The allowed range is -32768 to 32767")
-                                    .arg(n).arg(m_def.name));
+                                    .arg(QString::number(n), m_def.name));
         return int(n);
     }
     }

@@ -3,7 +3,9 @@
 #include "Field.h"
 #include "Table.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -38,6 +40,13 @@ QString escapedText(const QString &text)
                 ++i;
         } else if (c == QLatin1Char('\n')) {
             out += QLatin1String("\\n");
+        } else if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F) {
+            continue; // no escape exists for them
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate()) {
+            continue; // half a character: UTF-8 has no way to write it
         } else {
             out += c;
         }
@@ -80,8 +89,18 @@ QVector<Appointment> appointments(const Table &table)
     return out;
 }
 
-QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &stamp)
+QString dataSetTag(const QString &filePath)
 {
+    const QFileInfo file(filePath);
+    const QString canonical = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &stamp, const QString &dataSet,
+                    Skipped *skipped)
+{
+    Skipped left;
     const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 
     QByteArray out;
@@ -92,13 +111,25 @@ QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &s
     out += "METHOD:PUBLISH\r\n";
     out += contentLine("X-WR-CALNAME", escapedText(QStringLiteral("Visite Prenotate")));
     for (const Appointment &appointment : appointments) {
-        if (!appointment.day.isValid())
-            continue; // an event needs a day
+        if (!appointment.day.isValid()) {
+            ++left.withoutDate; // an event needs a day
+            continue;
+        }
+        if (appointment.day.year() < 1 || appointment.day.year() > 9999) {
+            ++left.outOfRange; // the format's years run from 0000 to 9999
+            continue;
+        }
         out += "BEGIN:VEVENT\r\n";
-        out += contentLine("UID", QStringLiteral("appuntamento-%1@nidora").arg(appointment.id));
+        const QString id = QString::number(appointment.id);
+        out += contentLine("UID", dataSet.isEmpty()
+                                      ? QStringLiteral("appuntamento-%1@nidora").arg(id)
+                                      : QStringLiteral("appuntamento-%1-%2@nidora").arg(id, dataSet));
         out += contentLine("DTSTAMP", dtstamp);
         out += contentLine("DTSTART;VALUE=DATE", icalDate(appointment.day));
-        out += contentLine("DTEND;VALUE=DATE", icalDate(appointment.day.addDays(1)));
+        // An all-day event without an end lasts its one day: the way to
+        // write the last day there is, whose next day has a fifth digit.
+        if (appointment.day.addDays(1).year() <= 9999)
+            out += contentLine("DTEND;VALUE=DATE", icalDate(appointment.day.addDays(1)));
         if (!appointment.summary.isEmpty())
             out += contentLine("SUMMARY", escapedText(appointment.summary));
         if (!appointment.notes.isEmpty())
@@ -106,12 +137,16 @@ QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &s
         out += "END:VEVENT\r\n";
     }
     out += "END:VCALENDAR\r\n";
+    if (skipped)
+        *skipped = left;
     return out;
 }
 
-QByteArray calendar(const Table &appointments, const QDateTime &stamp)
+QByteArray calendar(const Table &appointments, const QDateTime &stamp, Skipped *skipped)
 {
-    return calendar(ICalendar::appointments(appointments), stamp);
+    const QString file = appointments.filePath();
+    return calendar(ICalendar::appointments(appointments), stamp, file.isEmpty() ? QString() : dataSetTag(file),
+                    skipped);
 }
 
 } // namespace ICalendar

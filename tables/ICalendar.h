@@ -27,11 +27,31 @@ struct Appointment
 // The records of the appointments table, in its current order.
 QVector<Appointment> appointments(const Table &table);
 
-// The whole file: UTF-8, CRLF line ends, lines folded at 75 octets.
-QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &stamp);
-QByteArray calendar(const Table &appointments, const QDateTime &stamp);
+// The appointments the file could not hold, by cause.
+struct Skipped
+{
+    int withoutDate = 0; // no day, or a stored day that cannot be read
+    int outOfRange = 0;  // a day outside the years 1 to 9999, which the format cannot write
+    int total() const { return withoutDate + outOfRange; }
+};
 
-// A text value with its commas, semicolons, backslashes and line breaks escaped.
+// The whole file: UTF-8, CRLF line ends, lines folded at 75 octets. Each
+// event's UID is "appuntamento-<id>-<dataSet>@nidora" (without "-<dataSet>"
+// when it is empty), so that the visits of two data sets never share one.
+// What is left out is counted in skipped.
+QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &stamp,
+                    const QString &dataSet = QString(), Skipped *skipped = nullptr);
+// The table's data set is named by dataSetTag of its file.
+QByteArray calendar(const Table &appointments, const QDateTime &stamp, Skipped *skipped = nullptr);
+
+// Sixteen hexadecimal digits from the file's canonical path: the same for
+// every export of one data set, different for another folder, and telling
+// nothing of the path itself.
+QString dataSetTag(const QString &filePath);
+
+// A text value with its commas, semicolons, backslashes and line breaks
+// escaped; the control characters the format does not allow (NUL, ESC and
+// the others but the tab) and halves of a character are left out.
 QString escapedText(const QString &text);
 // One content line folded into lines of at most 75 octets, never inside a
 // UTF-8 sequence, each ended by CRLF.

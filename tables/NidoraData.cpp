@@ -54,6 +54,9 @@ NidoraData::NidoraData(QObject *parent)
     TPrenotazioniAppuntamento = TPrenotazioni->fieldByName(QStringLiteral("Appuntamento"));
     TPrenotazioniNote = TPrenotazioni->fieldByName(QStringLiteral("Note"));
 
+    // No other program may write these files while this one has them, even
+    // one that reaches them through links from another folder.
+    SNidora->setLocksTableFiles(true);
     // Loading the data starts the session; an error here ends the program.
     SNidora->setActive(true);
 }

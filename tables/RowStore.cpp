@@ -1,5 +1,6 @@
 #include "RowStore.h"
 
+#include "FileLock.h"
 #include "TableError.h"
 
 #include <QDate>
@@ -26,8 +27,8 @@ QString quoted(const QString &name)
 QString systemCause(int error)
 {
     switch (error) {
-    case EACCES:
-    case EROFS: return QStringLiteral("the folder that holds it is read-only");
+    case EACCES: return QStringLiteral("the folder that holds it is read-only");
+    case EROFS: return QStringLiteral("the disk that holds it is mounted read-only");
     case ENOSPC:
     case EDQUOT: return QStringLiteral("the disk is full");
     case ENOENT: return QStringLiteral("the folder that holds it is missing");
@@ -129,6 +130,17 @@ QString RowStore::fileProblem(Access access) const
         return QStringLiteral("the file is missing");
     if (info.isDir())
         return QStringLiteral("it is a folder");
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // Reading one would wait for a writer, or never end.
+        if (S_ISFIFO(st.st_mode))
+            return QStringLiteral("it is a pipe (FIFO), not a file");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return QStringLiteral("it is a device (such as /dev/zero), not a file");
+        if (S_ISSOCK(st.st_mode))
+            return QStringLiteral("it is a socket, not a file");
+        return QStringLiteral("it is not a regular file");
+    }
     if (!info.isReadable())
         return QStringLiteral("access to the file is denied");
     if (info.size() == 0)
@@ -142,6 +154,10 @@ QString RowStore::fileProblem(Access access) const
             return QStringLiteral("the file was replaced by another one after it was opened");
     }
     if (access == Access::Write) {
+        // A disk mounted read-only leaves every write bit as it was.
+        errno = 0;
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno == EROFS)
+            return QStringLiteral("the disk that holds it is mounted read-only");
         if (!hasWriteBits(info))
             return QStringLiteral("the file is read-only");
         if (!hasWriteBits(QFileInfo(info.absolutePath())))
@@ -157,7 +173,7 @@ EDatabaseError RowStore::failure(const QString &what, int rc, Access access) con
 
 // ---- opening and closing -----------------------------------------------
 
-QVector<Row> RowStore::open(const SeedRows &seed)
+QVector<Row> RowStore::open(const SeedRows &seed, bool exclusive)
 {
     close();
     m_path = QDir::current().absoluteFilePath(m_def.fileName);
@@ -175,6 +191,11 @@ QVector<Row> RowStore::open(const SeedRows &seed)
         const QString problem = fileProblem(Access::Read);
         if (!problem.isEmpty())
             throw tableError(m_def.fileName, QStringLiteral("cannot open the file"), problem);
+        m_lock = std::make_unique<FileLock>(m_path, exclusive);
+        if (m_lock->result() == FileLock::HeldElsewhere)
+            throw tableError(m_def.fileName, QStringLiteral("cannot open the file"),
+                             QStringLiteral("another Nidora has it open (perhaps through a link or from another "
+                                            "folder)"));
         openConnection(!hasWriteBits(QFileInfo(m_path)));
         struct stat opened;
         if (::stat(QFile::encodeName(m_path).constData(), &opened) == 0)
@@ -200,6 +221,7 @@ QVector<Row> RowStore::open(const SeedRows &seed)
 void RowStore::close()
 {
     closeConnection();
+    m_lock.reset();
     m_path.clear();
     m_fileId = FileId();
 }
@@ -208,15 +230,19 @@ void RowStore::createFile(const SeedRows &seed)
 {
     // A name of its own, so that two programs starting at the same moment
     // each build a whole file; only one of them is put in place.
-    const QString temp = QStringLiteral("%1.%2-%3.new")
-                             .arg(m_path)
-                             .arg(qint64(::getpid()))
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // Put together by concatenation: the path may hold "%1" or any other
+    // characters, which an .arg chain would read again as markers.
+    const QString temp = m_path + QLatin1Char('.') + QString::number(qint64(::getpid())) + QLatin1Char('-')
+                         + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                         + QStringLiteral(".new");
 
     sqlite3 *db = nullptr;
-    int rc = createPrivateFile(temp) ? sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
-                                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-                                     : SQLITE_CANTOPEN;
+    errno = 0;
+    const bool made = createPrivateFile(temp);
+    const int madeError = made ? 0 : errno;
+    int rc = made ? sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                  : SQLITE_CANTOPEN;
     // The file system's view does not help here: the file is not in place yet.
     auto fail = [&](const QString &cause) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
@@ -226,7 +252,7 @@ void RowStore::createFile(const SeedRows &seed)
         throw tableError(m_def.fileName, QStringLiteral("cannot create the file"), cause, rc, message);
     };
     if (rc != SQLITE_OK)
-        fail(QString());
+        fail(madeError != 0 ? systemCause(madeError) : QString());
 
     // AUTOINCREMENT: an id is never given again after its record is deleted,
     // so it names one record for the life of the file (exported calendar
@@ -238,8 +264,8 @@ void RowStore::createFile(const SeedRows &seed)
     }
     QString sql = QStringLiteral("PRAGMA application_id=%1; PRAGMA user_version=%2; BEGIN;"
                                  "CREATE TABLE %3 (%4);")
-                      .arg(kApplicationId).arg(m_def.version())
-                      .arg(quoted(m_def.sqlName), columns.join(QStringLiteral(", ")));
+                      .arg(QString::number(kApplicationId), QString::number(m_def.version()),
+                           quoted(m_def.sqlName), columns.join(QStringLiteral(", ")));
     if (m_def.sortField >= 0)
         sql += QStringLiteral("CREATE INDEX %1 ON %2 (%3, id);")
                    .arg(quoted(m_def.sqlName + QStringLiteral("_order")), quoted(m_def.sqlName),
@@ -446,22 +472,30 @@ qint64 RowStore::insert(const QVariantList &values)
         names << quoted(f.name);
         marks << QStringLiteral("?");
     }
+    QVector<int> all;
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        all << i;
     write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quoted(m_def.sqlName), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-          Row{0, values}, true);
+          Row{0, values}, all, true);
     return sqlite3_last_insert_rowid(m_db);
 }
 
-void RowStore::update(const Row &row)
+void RowStore::update(const Row &row, const QVector<int> &fields)
 {
+    QVector<int> written = fields;
+    if (written.isEmpty()) {
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            written << i;
+    }
     QStringList names;
-    for (const FieldDef &f : m_def.fields)
-        names << quoted(f.name);
+    for (int i : written)
+        names << quoted(m_def.fields.at(i).name);
     write(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(quoted(m_def.sqlName), names.join(QStringLiteral("=?,"))),
-          row, false);
+          row, written, false);
 }
 
-void RowStore::write(const QString &sql, const Row &row, bool newRecord)
+void RowStore::write(const QString &sql, const Row &row, const QVector<int> &fields, bool newRecord)
 {
     const QString what = QStringLiteral("cannot save the record");
     ensureWritable(what);
@@ -473,9 +507,9 @@ void RowStore::write(const QString &sql, const Row &row, bool newRecord)
     Statement st;
     rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st.stmt, nullptr);
     if (rc == SQLITE_OK) {
-        const int n = m_def.fields.size();
+        const int n = fields.size();
         for (int i = 0; i < n; ++i)
-            bindValue(st.stmt, i + 1, row.values.at(i), m_def.fields.at(i).type);
+            bindValue(st.stmt, i + 1, row.values.at(fields.at(i)), m_def.fields.at(fields.at(i)).type);
         if (!newRecord)
             sqlite3_bind_int64(st.stmt, n + 1, row.id);
         rc = sqlite3_step(st.stmt);

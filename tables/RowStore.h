@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class FileLock;
 
 struct sqlite3;
 
@@ -58,15 +61,21 @@ public:
     // left open. A file without write bits is opened to be read only. A file
     // of an earlier version gains the fields it lacks when it can be written
     // (else they read as empty, until the first write adds them); a file of a
-    // later version is refused.
-    QVector<Row> open(const SeedRows &seed);
+    // later version is refused. The file is held (FileLock) while open; with
+    // exclusive, no other program may hold it, however it reaches the file.
+    QVector<Row> open(const SeedRows &seed, bool exclusive = false);
     void close();
+    // The absolute path of the file while open, or "".
+    const QString &path() const { return m_path; }
 
     // Each write is one transaction, on the disk when the call returns. A file
     // opened to be read only is opened again for writing when it has become
     // writable.
     qint64 insert(const QVariantList &values); // returns the new record's id
-    void update(const Row &row);
+    // Writes the given fields of the record (all of them when none are
+    // given): a stored value that could not be read stays as it is unless
+    // its field was changed.
+    void update(const Row &row, const QVector<int> &fields = {});
     void remove(qint64 id);
 
 private:
@@ -80,7 +89,7 @@ private:
     void upgradeSchema(const QString &what);
     QVector<Row> loadRows();
     void ensureWritable(const QString &what);
-    void write(const QString &sql, const Row &row, bool newRecord);
+    void write(const QString &sql, const Row &row, const QVector<int> &fields, bool newRecord);
     // What is wrong with the file as the file system sees it (missing, a
     // dangling link, empty, replaced, read-only...), or "" when nothing is.
     QString fileProblem(Access access) const;
@@ -102,4 +111,5 @@ private:
         quint64 inode = 0;
     };
     FileId m_fileId;
+    std::unique_ptr<FileLock> m_lock; // while open
 };

@@ -20,8 +20,14 @@ public:
     // Throws EDatabaseError when the folder does not exist.
     void setNetFileDir(const QString &dir);
 
+    // Whether the tables of this session keep every other program off their
+    // files while they are open (FileLock): the program's own session does.
+    bool locksTableFiles() const { return m_locksTableFiles; }
+    void setLocksTableFiles(bool on) { m_locksTableFiles = on; }
+
 private:
     QString m_name;
+    bool m_locksTableFiles = false;
     QString m_netFileDir;
     bool m_active = false;
 };

@@ -71,7 +71,8 @@ void Table::open()
         return;
     if (!m_session || !m_session->active())
         throw tableError(m_def.fileName, QStringLiteral("the database session is not active"));
-    m_rows = m_store.open(m_def.seedRows ? RowStore::SeedRows([this] { return seedRows(); }) : RowStore::SeedRows());
+    m_rows = m_store.open(m_def.seedRows ? RowStore::SeedRows([this] { return seedRows(); }) : RowStore::SeedRows(),
+                          m_session->locksTableFiles());
     sortRows();
     rebuildView();
     m_current = m_view.isEmpty() ? -1 : 0;
@@ -246,7 +247,21 @@ void Table::writeRecord()
     if (m_state == Insert)
         m_buffer.id = m_store.insert(m_buffer.values);
     else
-        m_store.update(m_buffer);
+        m_store.update(m_buffer, changedFields());
+}
+
+// The fields of the record being edited whose values differ from the stored
+// ones: only they are written, so that a stored value the table could not
+// read (and shows as empty) stays as it is.
+QVector<int> Table::changedFields() const
+{
+    const int at = indexOfId(m_buffer.id);
+    QVector<int> fields;
+    for (int i = 0; i < m_buffer.values.size(); ++i) {
+        if (at < 0 || m_rows.at(at).values.at(i) != m_buffer.values.at(i))
+            fields << i;
+    }
+    return fields;
 }
 
 bool Table::changesStoredRecord() const

@@ -31,6 +31,8 @@ public:
     ~Table() override;
 
     const QString &tableName() const { return m_def.fileName; }
+    // The absolute path of the file while the table is open, or "".
+    QString filePath() const { return m_store.path(); }
     const TableDef &definition() const { return m_def; }
     State state() const { return m_state; }
     bool active() const { return m_state != Inactive; }
@@ -102,6 +104,7 @@ private:
     void startInsert(int position);
     QVector<QVariantList> seedRows() const;
     bool changesStoredRecord() const;
+    QVector<int> changedFields() const;
     void rebuildView();
     bool accepts(int rowIndex);
     void sortRows();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
@@ -56,7 +57,33 @@ void exportAppointments(Table *appointments, QWidget *parent)
     const QString fileName = chooseFile(dialog);
     if (fileName.isEmpty())
         return;
-    writeFile(fileName, ICalendar::calendar(*appointments, QDateTime::currentDateTimeUtc()));
+    const QString &path = fileName;
+    ICalendar::Skipped skipped;
+    writeFile(path, ICalendar::calendar(*appointments, QDateTime::currentDateTimeUtc(), &skipped));
+    if (skipped.total() == 0)
+        return;
+    // No visit is left out without a word.
+    QStringList why;
+    if (skipped.withoutDate > 0)
+        why << (skipped.withoutDate == 1 ? QStringLiteral("1 non ha una data leggibile")
+                                         : QStringLiteral("%1 non hanno una data leggibile").arg(skipped.withoutDate));
+    if (skipped.outOfRange > 0)
+        why << (skipped.outOfRange == 1
+                    ? QStringLiteral("1 ha una data che un calendario non può contenere (prima dell'anno 1 o dopo il 9999)")
+                    : QStringLiteral("%1 hanno una data che un calendario non può contenere (prima dell'anno 1 o dopo "
+                                     "il 9999)")
+                          .arg(skipped.outOfRange));
+    const QString lead = skipped.total() == 1
+                             ? QStringLiteral("Un appuntamento non è stato esportato: ")
+                             : QStringLiteral("%1 appuntamenti non sono stati esportati: ").arg(skipped.total());
+    QMessageBox box(QMessageBox::Information, Application::title(),
+                    QStringLiteral("Il calendario è stato salvato nel file \"%1\".\n\n")
+                            .arg(QDir::toNativeSeparators(path))
+                        + lead + why.join(QStringLiteral("; ")) + QStringLiteral(
+                            ". Correggi la data nella tabella delle visite ed esporta di nuovo."),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("exportSkippedBox"));
+    runModal(box);
 }
 
 void installMenu(TFNidora *form)

@@ -13,6 +13,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "NidoraData.h"
+#include "DatabaseError.h"
 #include "RecoveryFile.h"
 #include "Session.h"
 #include "Table.h"
@@ -88,13 +89,28 @@ void TFNidora::FormCreate()
 
 void TFNidora::FormShow()
 {
-    for (Table *table : m_data->tables())
-        table->open();
+    // Until the figures are worked out they show nothing, never the
+    // designer's placeholders.
+    for (Label *figure : {Lsettimane, Lgiorni, Ldpp, LDayLeft, LConcepimento})
+        figure->setText(QString());
+    LDumNonImpostata->setVisible(false);
+    const QString failures = openTables();
     m_today = Clock::today();
     DTPAppuntamento->setDateValue(DateValue::fromDate(m_today));
-    DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
-    DMestruazioneChange(this);
+    DateFormat::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+
+    // A date that is missing, unreadable or beyond what the picker can show
+    // is shown as not set, and stays as stored until she picks one.
+    const QDate stored = m_data->TNidora->active() ? m_data->TNidoraDUM->asDate() : QDate();
+    if (stored.isValid() && stored >= DMestruazione->minimumDate() && stored <= DMestruazione->maximumDate()) {
+        DMestruazione->setDateValue(m_data->TNidoraDUM->asDateValue());
+        DMestruazioneChange(this);
+    } else {
+        showDatingNotSet();
+    }
     armDayTimer();
+    if (!failures.isEmpty())
+        throw EDatabaseError(failures);
 }
 
 // Wakes at the next local midnight, and at least once a minute: a timer
@@ -126,6 +142,13 @@ void TFNidora::followToday()
     if (QApplication::activeModalWidget() || !settings->active() || settings->state() != Table::Browse
         || DMestruazione->isTyping() || DTPAppuntamento->isTyping())
         return;
+    if (!DMestruazione->showsDate()) {
+        // No last period yet: only the new-visit date follows the day.
+        if (DTPAppuntamento->date() == m_today)
+            DTPAppuntamento->setDateValue(DateValue::fromDate(today));
+        m_today = today;
+        return;
+    }
     const int dayBeforeWeek = Dating::compute(DMestruazione->value(), m_today).weeks;
     const int shownWeek = TBSettimane->position();
     if (DTPAppuntamento->date() == m_today)
@@ -135,6 +158,31 @@ void TFNidora::followToday()
     DMestruazioneChange(this);
     if (shownWeek != dayBeforeWeek)
         TBSettimane->setPosition(shownWeek); // she was looking at another week
+}
+
+// Opens every table that can be opened, so that the window shows what they
+// hold even when one of them cannot be used; returns their errors, one a
+// line, to be raised once the window is filled.
+QString TFNidora::openTables()
+{
+    QStringList errors;
+    for (Table *table : m_data->tables()) {
+        try {
+            table->open();
+        } catch (const std::exception &error) {
+            errors << QString::fromUtf8(error.what());
+        }
+    }
+    m_tablesFailed = !errors.isEmpty();
+    return errors.join(QLatin1Char('\n'));
+}
+
+void TFNidora::showDatingNotSet()
+{
+    DMestruazione->showNoDate(Clock::today());
+    LDumNonImpostata->setVisible(m_data->TNidora->active());
+    // The panels follow the bar where it stands.
+    TBSettimaneChange(this);
 }
 
 void TFNidora::FormClose()
@@ -241,6 +289,7 @@ bool TFNidora::closeSavingWhatCan(bool ask)
 
 void TFNidora::DMestruazioneChange(QObject *)
 {
+    LDumNonImpostata->setVisible(false);
     // A scan or a transfer in force stands in for the last period: every
     // figure is computed from the date it gives.
     const PregnancyDating::Outcome inForce = datingInForce();
@@ -328,7 +377,8 @@ void TFNidora::BBNewClick(QObject *)
     m_data->TPrenotazioni->insert();
     m_data->TPrenotazioniData->setAsDateValue(DTPAppuntamento->value());
     m_data->TPrenotazioniAppuntamento->setAsString(
-        inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(), this));
+        inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(), this,
+                 m_data->TPrenotazioniAppuntamento->size()));
     m_data->TPrenotazioni->post();
 }
 

@@ -62,6 +62,9 @@ public:
     // True once the window has closed leaving edits it could not save to the
     // tables (they were copied to a recovery file, if it could be written).
     bool closedWithoutSaving() const { return m_closedWithoutSaving; }
+    // True when a table could not be opened at the last show: the window
+    // shows what the others hold, and the program ends with an error code.
+    bool tablesFailedToOpen() const { return m_tablesFailed; }
     // The recovery file written by the last close that could not save, or "".
     QString recoveryFile() const { return m_recoveryFile; }
 
@@ -76,6 +79,7 @@ public:
     Label *Label10, *Label11, *Label12, *Label13, *Label15, *Label17, *Label18, *Label19;
     WeekScale *Label14; // the week numbers over the bar's ticks
     Label *Lsettimane, *Lgiorni, *Ldpp, *LDayLeft, *LConcepimento;
+    Label *LDumNonImpostata; // says so when no usable date of last period is stored
     QPushButton *BBInfo, *BBContatti, *BBStampa, *BBNew, *BBCancella;
     DBEdit *DBEMamma;
     DatePicker *DMestruazione;
@@ -117,12 +121,15 @@ private:
     PregnancyDating::Input storedDating() const;
     void showDatingSource(const PregnancyDating::Outcome &dating);
     void assignDating(const PregnancyDating::Input &input); // the record is in edit
+    QString openTables();
+    void showDatingNotSet();
 
     NidoraData *const m_data;
     QString m_programFolder;
     bool m_placed = false;
     bool m_closeFailed = false;
     bool m_closedWithoutSaving = false;
+    bool m_tablesFailed = false;
     QString m_recoveryFile;
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;

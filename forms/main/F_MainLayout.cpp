@@ -102,6 +102,14 @@ void TFNidora::createControls()
     Label19 = label("Label19", QStringLiteral("Giorni "), 352, 120, bigBold);
     Label4 = label("Label4", QStringLiteral("Settimana Dal Concepimento:"), 224, 176, bigBold);
     LConcepimento = label("LConcepimento", QStringLiteral("LConcepimento"), 480, 176, big);
+    // Under the picker, where no other control stands; seen only while no
+    // usable date of last period is stored.
+    LDumNonImpostata = label("LDumNonImpostata", QStringLiteral("Data non impostata: sceglila qui sopra"), 272, 101,
+                             smallBold);
+    QPalette warning = LDumNonImpostata->palette();
+    warning.setColor(QPalette::WindowText, QColor(150, 0, 0));
+    LDumNonImpostata->setPalette(warning);
+    LDumNonImpostata->setVisible(false);
     // A screen reader reads each figure with its caption.
     Lsettimane->setAccessibleCaption(QStringLiteral("Settimana"));
     Lgiorni->setAccessibleCaption(QStringLiteral("Giorni"));

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QProcess>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -133,6 +134,7 @@ private slots:
     void qtDialogsInItalian();
     void secondStartInSameFolder_data();
     void secondStartInSameFolder();
+    void tableFilesHeldThroughLinks();
     void anotherProcessInSameFolder();
 };
 
@@ -312,6 +314,45 @@ void TestProgram::secondStartInSameFolder()
     QCOMPARE(box.visibleWindows, QStringList());
     QVERIFY(!box.mainWindowShown);
     QCOMPARE(folderSnapshot(dir.path()), before);
+}
+
+// Folder B holding links to folder A's tables, while another program holds
+// A's files (here the flock tool, as Nidora in A does): a start in B says so
+// and ends before making any window, the files untouched.
+void TestProgram::tableFilesHeldThroughLinks()
+{
+    TempWorkDir first;
+    {
+        Session session(QStringLiteral("Nidora"));
+        session.setActive(true);
+        for (const TableDef &def : {NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
+                                    NidoraTables::appointments()})
+            Table(&session, def).open();
+    }
+    QProcess other;
+    other.start(QStringLiteral("flock"), {first.file(QStringLiteral("appuntamenti.db")), QStringLiteral("-c"),
+                                          QStringLiteral("echo ready; read line")});
+    if (!other.waitForStarted(10000))
+        QSKIP("the flock tool cannot run here");
+    QVERIFY(other.waitForReadyRead(10000));
+
+    TempWorkDir second;
+    for (const char *name : {"nidora.db", "esami.DB", "progressi.db", "appuntamenti.db"})
+        QVERIFY(QFile::link(first.file(QLatin1String(name)), second.file(QLatin1String(name))));
+    const auto before = snapshot(first.path());
+    AlreadyOpenBox box;
+    readAlreadyOpenBox(box);
+    const int code = runProgram();
+    other.write("\n");
+    other.closeWriteChannel();
+    other.waitForFinished(10000);
+
+    QCOMPARE(code, kExitAlreadyOpen);
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Nidora è già aperto su questi dati."));
+    QVERIFY2(box.advice.contains(QStringLiteral("\"appuntamenti.db\"")), qPrintable(box.advice));
+    QVERIFY(!box.mainWindowShown);
+    QCOMPARE(snapshot(first.path()), before);
 }
 
 // The real program running in a folder keeps a start there out; once it has

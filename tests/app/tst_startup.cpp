@@ -25,6 +25,7 @@
 #include "TestSupport.h"
 #include "TrackBar.h"
 
+#include <QCalendarWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -127,7 +129,12 @@ private slots:
     void userPickedDateStoredAtOnce();
     void typedDateComputedOnce();
     void sameWeekDoesNotRefilter();
+    void damagedTableAtShow_data();
     void damagedTableAtShow();
+    void firstStartInAnyFolder_data();
+    void firstStartInAnyFolder();
+    void lastPeriodNotSet_data();
+    void lastPeriodNotSet();
     void failingPostKeepsWindowOpen_data();
     void failingPostKeepsWindowOpen();
     void secondCloseMayLeaveWithoutSaving_data();
@@ -339,36 +346,196 @@ void TestStartup::sameWeekDoesNotRefilter()
              QStringLiteral("2026-02-01"));
 }
 
-// An error while showing is reported by file name, the rest of the show is
-// skipped, the window still appears and closes, and the file is untouched.
+void TestStartup::damagedTableAtShow_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::newRow("examinations") << "esami.DB";
+    QTest::newRow("settings") << "nidora.db";
+    QTest::newRow("appointments") << "appuntamenti.db";
+}
+
+// An error while showing is reported by file name; the other tables open
+// and the window shows what they hold, and nothing made up: no designer's
+// placeholder, no invented date. It closes without another error, the file
+// untouched, and says that the start failed (the program's exit code).
 void TestStartup::damagedTableAtShow()
 {
-    const QString exams = m_dir->file(QStringLiteral("esami.DB"));
-    QByteArray garbage;
-    for (int i = 0; i < 3000; ++i)
-        garbage.append(char(i * 31 % 253));
+    QFETCH(QString, damaged);
+    openWindow(); // a first start makes the four files
+    m_window->close();
+    m_window.reset();
     {
-        QFile file(exams);
+        Session session(QStringLiteral("Nidora"));
+        session.setActive(true);
+        Table diary(&session, NidoraTables::appointments());
+        diary.open();
+        diary.append();
+        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
+        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
+        diary.post();
+    }
+    const QString path = m_dir->file(damaged);
+    QByteArray bytes = bytesOf(path);
+    for (int i = 100; i < 3100 && i < bytes.size(); ++i)
+        bytes[i] = char(0xFF);
+    {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
+        file.write(bytes);
     }
 
+    m_window = std::make_unique<TFNidora>();
+    TFNidora *w = m_window.get();
+    LabelWatcher watcher;
+    for (QLabel *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+        l->installEventFilter(&watcher);
     const auto box = readErrorBox();
-    TFNidora *w = openWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     QVERIFY(box->seen);
-    QVERIFY2(box->text.contains(QStringLiteral("esami.DB")), qPrintable(box->text));
+    QVERIFY2(box->text.contains(QStringLiteral("\"%1\"").arg(damaged)), qPrintable(box->text));
     QVERIFY(w->isVisible());
-    QCOMPARE(w->data().TNidora->state(), Table::Browse);
-    QCOMPARE(w->data().Tesami->state(), Table::Inactive);
-    QCOMPARE(w->data().Tprogressi->state(), Table::Inactive);
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("LSettimane"));
-    QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("progressi.db"))));
+    QVERIFY(w->tablesFailedToOpen());
+    for (Table *t : w->data().tables())
+        QCOMPARE(t->state(), t->tableName() == damaged ? Table::Inactive : Table::Browse);
+    QTest::qWait(50);
+    for (const char *placeholder : {"LSettimane", "LGiorni", "99/99/9999", "GGG", "LConcepimento"})
+        QVERIFY2(!watcher.seen.contains(QLatin1String(placeholder)), placeholder);
+    if (damaged == QLatin1String("nidora.db")) {
+        // No date to work from: no figures, no date in the picker.
+        for (Label *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+            QCOMPARE(l->text(), QString());
+        QVERIFY(!w->DMestruazione->showsDate());
+        QCOMPARE(w->DMestruazione->text(), QString());
+    } else {
+        QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
+        QCOMPARE(w->DMestruazione->date(), kToday);
+    }
+    if (damaged != QLatin1String("appuntamenti.db")) {
+        QCOMPARE(w->data().TPrenotazioni->recordCount(), 1);
+        QCOMPARE(w->data().TPrenotazioniAppuntamento->asString(), QStringLiteral("Ecografia"));
+    }
 
     const auto atClose = readErrorBox(200);
     QVERIFY(w->close()); // a box would have run inside the close
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QVERIFY(!w->isVisible());
-    QCOMPARE(bytesOf(exams), garbage);
+    QCOMPARE(bytesOf(path), bytes);
+}
+
+void TestStartup::firstStartInAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("percent and digit") << "Gravidanza 100%1 sicura";
+    QTest::newRow("markers in order") << "%1%2%3 %L1 %99";
+    QTest::newRow("double percent") << "100%% sicura";
+    QTest::newRow("quotes") << "la \"mia\" cartella 'dati'";
+    QTest::newRow("spaces") << "  spazi  in  mezzo ";
+    QTest::newRow("accents") << "Perché così è già più";
+    QTest::newRow("emoji") << "Mamma 🤰👶";
+    QTest::newRow("200 characters") << QString(200, QLatin1Char('x')).replace(50, 2, QStringLiteral("%1"));
+}
+
+// A first start makes the four tables in a folder named with any characters
+// the file system allows; a second start that changes nothing leaves every
+// byte of them as it was.
+void TestStartup::firstStartInAnyFolder()
+{
+    QFETCH(QString, folder);
+    QVERIFY(QDir(m_dir->path()).mkdir(folder));
+    const QString path = m_dir->file(folder);
+    QVERIFY(QDir::setCurrent(path));
+    auto back = qScopeGuard([this] { QDir::setCurrent(m_dir->path()); });
+
+    const auto box = readErrorBox(300);
+    TFNidora *w = openWindow();
+    QVERIFY(!w->tablesFailedToOpen());
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
+    QVERIFY(w->close());
+    m_window.reset();
+    QTest::qWait(400);
+    QVERIFY2(!box->seen, qPrintable(box->text));
+    const auto first = snapshot(path);
+    QCOMPARE(first.keys(), (QStringList{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"}));
+
+    w = openWindow();
+    QVERIFY(!w->tablesFailedToOpen());
+    QCOMPARE(w->DMestruazione->date(), kToday);
+    QVERIFY(w->close());
+    m_window.reset();
+    QCOMPARE(snapshot(path), first);
+}
+
+void TestStartup::lastPeriodNotSet_data()
+{
+    QTest::addColumn<QString>("sql");          // what is stored instead of a usable date
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("NULL") << "UPDATE nidora SET DUM = NULL" << false;
+    QTest::newRow("unreadable") << "UPDATE nidora SET DUM = 'garbage'" << false;
+    QTest::newRow("out of range") << "UPDATE nidora SET DUM = '0100-01-01'" << false;
+    QTest::newRow("no settings record") << "DELETE FROM nidora" << false;
+    QTest::newRow("unreadable, read-only folder") << "UPDATE nidora SET DUM = 'garbage'" << true;
+    QTest::newRow("no settings record, read-only folder") << "DELETE FROM nidora" << true;
+}
+
+// A date of last period that is missing, unreadable or beyond the picker is
+// shown as not set (a line under the picker says so; no figures, no date in
+// the picker) and nothing is written at start or close, a read-only folder
+// included. The date she then picks is stored, even today's.
+void TestStartup::lastPeriodNotSet()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, readOnlyFolder);
+    openWindow();
+    m_window->close();
+    m_window.reset();
+    const QString settings = m_dir->file(QStringLiteral("nidora.db"));
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(settings).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString storedBefore = sqlite3Query(settings, QStringLiteral("SELECT count(*), quote(DUM) FROM nidora"));
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto before = snapshot(m_dir->path());
+
+    for (int start = 1; start <= 2; ++start) {
+        const auto box = readErrorBox(300);
+        TFNidora *w = openWindow();
+        QVERIFY(!w->DMestruazione->showsDate());
+        QCOMPARE(w->DMestruazione->text(), QString());
+        QVERIFY(w->LDumNonImpostata->isVisible());
+        QVERIFY(!w->LDumNonImpostata->text().isEmpty());
+        for (Label *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+            QCOMPARE(l->text(), QString());
+        QCOMPARE(w->TBSettimane->position(), 1);
+        QCOMPARE(w->data().TprogressiSettimana->asInteger(), 1);
+        QVERIFY(w->close());
+        m_window.reset();
+        QTest::qWait(400);
+        QVERIFY2(!box->seen, qPrintable(box->text));
+        QCOMPARE(snapshot(m_dir->path()), before);
+    }
+    if (readOnlyFolder)
+        return;
+    QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT count(*), quote(DUM) FROM nidora")), storedBefore);
+
+    // She picks today's date from the calendar: it is stored.
+    TFNidora *w = openWindow();
+    w->DMestruazione->showCalendar();
+    QCalendarWidget *calendar = w->DMestruazione->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), kToday);
+    QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+    QTRY_VERIFY(w->DMestruazione->showsDate());
+    QCOMPARE(w->DMestruazione->date(), kToday);
+    QVERIFY(!w->LDumNonImpostata->isVisible());
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
+    QCOMPARE(w->Ldpp->text(), QStringLiteral("07/12/2026"));
+    QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT count(*), DUM FROM nidora")),
+             QStringLiteral("1|2026-03-02"));
 }
 
 void TestStartup::failingPostKeepsWindowOpen_data()
@@ -621,8 +788,8 @@ void TestStartup::recoveryFileOwnerOnly()
     QCOMPARE(bytesOf(second), QByteArray("altro"));
 }
 
-// The picker receives date value 0 and the first computation's store step
-// creates the settings record.
+// With no settings record there is no date: shown as not set, nothing
+// written, until she gives one; that makes the record.
 void TestStartup::emptySettingsTable()
 {
     {
@@ -635,16 +802,21 @@ void TestStartup::emptySettingsTable()
         QVERIFY(empty.isEmpty());
     }
     TFNidora *w = openWindow();
-    QCOMPARE(w->DMestruazione->date(), QDate(1899, 12, 30));
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("6583"));
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("2"));
-    QCOMPARE(w->LConcepimento->text(), QStringLiteral("6581"));
-    QCOMPARE(w->LDayLeft->text(), QStringLiteral("45803"));
-    QCOMPARE(w->Ldpp->text(), QStringLiteral("06/10/1900"));
-    QCOMPARE(w->TBSettimane->position(), 40);
+    QVERIFY(!w->DMestruazione->showsDate());
+    QVERIFY(w->LDumNonImpostata->isVisible());
+    QCOMPARE(w->Lsettimane->text(), QString());
+    QCOMPARE(w->data().TNidora->recordCount(), 0);
+    QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*) FROM nidora")),
+             QStringLiteral("0"));
+
+    // A typed date makes the record.
+    w->DMestruazione->setFocus();
+    QTest::keyClicks(w->DMestruazione, QStringLiteral("15/12/2025"));
+    QVERIFY(w->DMestruazione->showsDate());
+    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
     QCOMPARE(w->data().TNidora->recordCount(), 1);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*), DUM FROM nidora")),
-             QStringLiteral("1|1899-12-30"));
+             QStringLiteral("1|2025-12-15"));
 }
 
 void TestStartup::readOnlyDataSetOpensAndBrowses_data()

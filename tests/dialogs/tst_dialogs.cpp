@@ -26,6 +26,8 @@ private slots:
     void inputBox_data();
     void inputBox();
     void inputBoxShowsCaptionPromptAndSelectedDefault();
+    void inputBoxTakesWhatTheFieldKeeps_data();
+    void inputBoxTakesWhatTheFieldKeeps();
     void modalWindowBlocksOtherWindows();
     void answersGivenInAdvance();
     // Last: from here on the program is ending.
@@ -228,6 +230,41 @@ void TestDialogs::terminationEndsTheOpenBoxKeepingTheTypedText()
     QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QStringLiteral("Visita")),
              QStringLiteral("Visita"));
     QVERIFY(!shown);
+void TestDialogs::inputBoxTakesWhatTheFieldKeeps_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    const QString eighty = QString(80, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("🤰");
+    QTest::newRow("80 characters") << eighty << eighty.left(50);
+    QTest::newRow("emoji inside") << QStringLiteral("Eco ") + emoji + QStringLiteral(" ok") << QStringLiteral("Eco ") + emoji + QStringLiteral(" ok");
+    QTest::newRow("emoji as the 50th character") << QString(49, QLatin1Char('b')) + emoji + QStringLiteral("cc")
+                                                 << QString(49, QLatin1Char('b')) + emoji;
+    QTest::newRow("50 emoji") << emoji.repeated(60) << emoji.repeated(50);
+}
+
+// Given the field's size, the box takes no more characters than that, each
+// kept whole as typed, and says how many are used.
+void TestDialogs::inputBoxTakesWhatTheFieldKeeps()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QString shown;
+    answerModal([&](QWidget *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        edit->insert(pasted);
+        auto *limit = dialog->findChild<QLabel *>(QStringLiteral("inputLimit"));
+        shown = limit ? limit->text() : QString();
+        clickButton(dialog, QStringLiteral("OK"));
+    });
+    const QString result = ::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QString(),
+                                      nullptr, 50);
+    QCOMPARE(result, kept);
+    QCOMPARE(result.toUtf8(), kept.toUtf8()); // no half of a character turned into "?"
+    int characters = 0;
+    for (int i = 0; i < kept.size(); ++i, ++characters)
+        i += kept.at(i).isHighSurrogate() ? 1 : 0;
+    QCOMPARE(shown, QStringLiteral("Caratteri: %1 su 50").arg(characters));
 }
 
 QTEST_MAIN(TestDialogs)

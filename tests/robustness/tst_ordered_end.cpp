@@ -278,7 +278,7 @@ void TestOrderedEnd::signalDuringStartupErrorBox()
     nidora.signal(SIGTERM);
     QVERIFY2(nidora.ended(), "the program did not end");
     QCOMPARE(nidora.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(nidora.process.exitCode(), 0);
+    QCOMPARE(nidora.process.exitCode(), 4); // a table could not be opened
     QCOMPARE(nidora.boxes(), boxesBefore);
     QCOMPARE(bytesOf(dir.file(QStringLiteral("esami.DB"))), garbage);
     QCOMPARE(recoveryFiles(data.path()), QStringList());

@@ -2,6 +2,7 @@
 // is complete. Each failure case checks the message (file and cause), that
 // the old file keeps its bytes and that no temporary file is left behind.
 // The full disk is a small tmpfs, mounted where the machine allows it.
+#include "FileLock.h"
 #include "SafeWrite.h"
 #include "SmallDisk.h"
 
@@ -10,9 +11,28 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
 
 QByteArray bytesOf(const QString &path)
 {
@@ -56,6 +76,10 @@ private slots:
     void writesANewFile();
     void failureLeavesTheOldFile_data();
     void failureLeavesTheOldFile();
+    void newFilesAreTheOwnersAlone_data();
+    void newFilesAreTheOwnersAlone();
+    void neverOverAFileTheProgramHolds_data();
+    void neverOverAFileTheProgramHolds();
 };
 
 void TestSafeWrite::replacesTheOldFileWhole()
@@ -167,6 +191,87 @@ void TestSafeWrite::failureLeavesTheOldFile()
     QCOMPARE(entries(disk.path()), before);
     if (place == Place::TargetIsFolder)
         QCOMPARE(entries(path), QStringList{QStringLiteral("dentro.txt")});
+}
+
+
+void TestSafeWrite::newFilesAreTheOwnersAlone_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 002") << 02;
+}
+
+// An export, report or PDF made new is 0600, every folder made for the
+// recovery file 0700, whatever the umask; a file written over and a folder
+// already there keep their modes.
+void TestSafeWrite::newFilesAreTheOwnersAlone()
+{
+    QFETCH(int, mask);
+    QTemporaryDir dir;
+    const Umask umask(mode_t(mask & 0777));
+    const QString made = dir.filePath(QStringLiteral("nuovo.ics"));
+    QCOMPARE(SafeWrite::write(made, "nuovo"), QString());
+    QCOMPARE(modeOf(made), 0600);
+
+    const QString old = dir.filePath(QStringLiteral("vecchio.ics"));
+    QVERIFY(put(old, "vecchio"));
+    QVERIFY(::chmod(QFile::encodeName(old).constData(), 0644) == 0);
+    QCOMPARE(SafeWrite::write(old, "nuovo"), QString());
+    QCOMPARE(modeOf(old), 0644);
+    QCOMPARE(bytesOf(old), QByteArray("nuovo"));
+
+    QVERIFY(::mkdir(QFile::encodeName(dir.filePath(QStringLiteral("c'era"))).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("c'era"))).constData(), 0755) == 0);
+    const QString deep = dir.filePath(QStringLiteral("c'era/a/b/recovery"));
+    QVERIFY(SafeWrite::makePrivateFolder(deep));
+    QVERIFY(SafeWrite::makePrivateFolder(deep)); // already there
+    for (const char *made : {"c'era/a", "c'era/a/b", "c'era/a/b/recovery"})
+        QCOMPARE(modeOf(dir.filePath(QLatin1String(made))), 0700);
+    QCOMPARE(modeOf(dir.filePath(QStringLiteral("c'era"))), 0755);
+    QVERIFY(put(dir.filePath(QStringLiteral("un file")), "x"));
+    QVERIFY(!SafeWrite::makePrivateFolder(dir.filePath(QStringLiteral("un file/sotto"))));
+}
+
+void TestSafeWrite::neverOverAFileTheProgramHolds_data()
+{
+    QTest::addColumn<QString>("name"); // what the user picks, in the folder of the held file or another one
+    QTest::newRow("the file itself") << "appuntamenti.db";
+    QTest::newRow("a link to it") << "altrove/collegamento.ics";
+    QTest::newRow("a hard link to it") << "altrove/stesso.ics";
+}
+
+// A file the program holds open (its tables) is never replaced by an
+// export, however the chosen name leads to it: the message says why, and
+// not a byte changes. Once the file is let go it can be written again.
+void TestSafeWrite::neverOverAFileTheProgramHolds()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("appuntamenti.db"));
+    QVERIFY(put(table, "SQLite format 3"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("altrove")));
+    QVERIFY(QFile::link(table, dir.filePath(QStringLiteral("altrove/collegamento.ics"))));
+    QVERIFY(::link(QFile::encodeName(table).constData(),
+                   QFile::encodeName(dir.filePath(QStringLiteral("altrove/stesso.ics"))).constData())
+            == 0);
+    const QString target = dir.filePath(name);
+    const QStringList before = entries(dir.path());
+    {
+        const FileLock held(table, false);
+        QCOMPARE(held.result(), FileLock::Taken);
+        const QString message = SafeWrite::write(target, "BEGIN:VCALENDAR");
+        QVERIFY2(message.startsWith(QStringLiteral("Impossibile scrivere il file \"%1\": è uno dei file dei dati "
+                                                   "che Nidora sta usando")
+                                        .arg(QDir::toNativeSeparators(target))),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("Il file esistente non è stato modificato.")), qPrintable(message));
+        QCOMPARE(bytesOf(table), QByteArray("SQLite format 3"));
+        QCOMPARE(entries(dir.path()), before);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("altrove/collegamento.ics"))).isSymLink());
+    }
+    QCOMPARE(SafeWrite::write(target, "BEGIN:VCALENDAR"), QString());
+    QCOMPARE(bytesOf(target), QByteArray("BEGIN:VCALENDAR"));
 }
 
 QTEST_GUILESS_MAIN(TestSafeWrite)

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <sys/stat.h>
+
 QMap<QString, QByteArray> folderSnapshot(const QString &folder)
 {
     QMap<QString, QByteArray> files;
@@ -12,8 +14,12 @@ QMap<QString, QByteArray> folderSnapshot(const QString &folder)
         const QString path = it.next();
         QByteArray bytes("<dir>");
         if (!it.fileInfo().isDir()) {
+            // A pipe or a device is never read: it could block or never end.
+            struct stat st;
+            const bool regular = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
             QFile file(path);
-            bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            bytes = !regular ? QByteArray("<special>")
+                             : file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }
         files.insert(QDir(folder).relativeFilePath(path), bytes);
     }

@@ -5,6 +5,8 @@
 #include "ICalendar.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestICalendar : public QObject
@@ -17,6 +19,8 @@ private slots:
     void foldedLine_data();
     void foldedLine();
     void eventsFromRecords();
+    void datesAtTheEdgesAndSkipped();
+    void uidsOfTheDataSet();
 };
 
 void TestICalendar::escapedText_data()
@@ -32,6 +36,11 @@ void TestICalendar::escapedText_data()
     QTest::newRow("lone CR") << "a\rb" << "a\\nb";
     QTest::newRow("escape already there") << "\\n" << "\\\\n";
     QTest::newRow("colon and quotes untouched") << "ore 9:30 \"sala\"" << "ore 9:30 \"sala\"";
+    QTest::newRow("NUL left out") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "ab";
+    QTest::newRow("ESC and DEL left out") << "a\x1b[1mb\x7f" << "a[1mb";
+    QTest::newRow("tab kept") << "a\tb" << "a\tb";
+    QTest::newRow("emoji kept") << "Eco 🤰" << "Eco 🤰";
+    QTest::newRow("half an emoji left out") << QString(QStringLiteral("Eco ") + QChar(0xD83E)) << "Eco ";
 }
 
 void TestICalendar::escapedText()
@@ -122,6 +131,64 @@ void TestICalendar::eventsFromRecords()
     const QByteArray empty = ICalendar::calendar(QVector<ICalendar::Appointment>(), stamp);
     QVERIFY(empty.startsWith("BEGIN:VCALENDAR\r\n"));
     QVERIFY(!empty.contains("BEGIN:VEVENT"));
+}
+
+// Every day a record can hold is written as the format wants (four-digit
+// years, an end that exists); what cannot be written is counted, not lost
+// without a word.
+void TestICalendar::datesAtTheEdgesAndSkipped()
+{
+    const QVector<ICalendar::Appointment> records{
+        {1, QDate(9999, 12, 31), QStringLiteral("Ultimo"), QString()},
+        {2, QDate(100, 1, 1), QStringLiteral("Antico"), QString()},
+        {3, QDate(), QStringLiteral("Senza data"), QString()},
+        {4, QDate(), QStringLiteral("Illeggibile"), QString()},
+        {5, QDate(-5, 1, 1), QStringLiteral("Prima dell'anno 1"), QString()},
+    };
+    ICalendar::Skipped skipped;
+    const QByteArray text =
+        ICalendar::calendar(records, QDateTime(QDate(2011, 2, 1), QTime(9, 30), Qt::UTC), QString(), &skipped);
+    QCOMPARE(text.count("BEGIN:VEVENT\r\n"), 2);
+    QVERIFY(text.contains("DTSTART;VALUE=DATE:99991231\r\n"));
+    QVERIFY(text.contains("DTSTART;VALUE=DATE:01000101\r\nDTEND;VALUE=DATE:01000102\r\n"));
+    // Every DATE value has eight digits; the last day ends without a DTEND.
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith("DTSTART") || line.startsWith("DTEND"))
+            QVERIFY2(line.trimmed().mid(line.indexOf(':') + 1).size() == 8, line.constData());
+    }
+    const QByteArray last = text.mid(text.indexOf("UID:appuntamento-1@"));
+    QVERIFY(!last.left(last.indexOf("END:VEVENT")).contains("DTEND"));
+    QCOMPARE(skipped.withoutDate, 2);
+    QCOMPARE(skipped.outOfRange, 1);
+    QCOMPARE(skipped.total(), 3);
+}
+
+// Two data sets never give two visits one UID; one data set gives the same
+// UIDs export after export, and the tag tells nothing of the path.
+void TestICalendar::uidsOfTheDataSet()
+{
+    QTemporaryDir one, two;
+    const QString a = one.filePath(QStringLiteral("appuntamenti.db"));
+    const QString b = two.filePath(QStringLiteral("appuntamenti.db"));
+    for (const QString &path : {a, b}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString tagA = ICalendar::dataSetTag(a);
+    QCOMPARE(tagA.size(), 16);
+    QCOMPARE(ICalendar::dataSetTag(a), tagA);
+    QCOMPARE(ICalendar::dataSetTag(one.path() + QStringLiteral("/./appuntamenti.db")), tagA);
+    QVERIFY(ICalendar::dataSetTag(b) != tagA);
+    // Reached through a link, it is the same data set.
+    const QString link = two.filePath(QStringLiteral("collegamento.db"));
+    QVERIFY(QFile::link(a, link));
+    QCOMPARE(ICalendar::dataSetTag(link), tagA);
+
+    const QVector<ICalendar::Appointment> records{{7, QDate(2011, 3, 5), QStringLiteral("Visita"), QString()}};
+    const QDateTime stamp(QDate(2011, 2, 1), QTime(9, 30), Qt::UTC);
+    const QByteArray text = ICalendar::calendar(records, stamp, tagA);
+    QVERIFY(text.contains(QStringLiteral("UID:appuntamento-7-%1@nidora\r\n").arg(tagA).toUtf8()));
+    QVERIFY(!text.contains(one.path().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestICalendar)

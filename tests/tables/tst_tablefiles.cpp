@@ -122,6 +122,9 @@ private slots:
     void netFileDir();
     void sessionNeedsWorkingFolder();
     void folderLock();
+    void fileLockedByAnotherProgram_data();
+    void fileLockedByAnotherProgram();
+    void unreadableValueKeptWhenOtherFieldsPosted();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -395,6 +398,8 @@ void TestTableFiles::unusableFile_data()
     QTest::newRow("database of another program") << "foreign" << "not a table of this program";
     QTest::newRow("field missing") << "missing field" << "\"Titolo\" is missing";
     QTest::newRow("folder") << "folder" << "folder";
+    QTest::newRow("pipe") << "fifo" << "cannot open the file: it is a pipe (FIFO), not a file";
+    QTest::newRow("link to /dev/zero") << "dev zero" << "cannot open the file: it is a device (such as /dev/zero)";
 }
 
 // A file that exists but cannot be used is reported by name and cause, and
@@ -442,6 +447,10 @@ void TestTableFiles::unusableFile()
         execute(path, "ALTER TABLE esami DROP COLUMN Titolo");
     } else if (kind == QLatin1String("dangling link")) {
         QVERIFY(QFile::link(m_dir->file(QStringLiteral("altrove.DB")), path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("dev zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("esami.DB")));
         writeAll(path + QStringLiteral("/dentro.txt"), "non toccare");
@@ -780,6 +789,84 @@ void TestTableFiles::folderLock()
     QCOMPARE(FolderLock(m_dir->path()).result(), FolderLock::Taken);
     QCOMPARE(FolderLock(m_dir->file(QStringLiteral("manca"))).result(), FolderLock::Unavailable);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+void TestTableFiles::fileLockedByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("throughLink"); // the other program reaches the file from another folder
+    QTest::newRow("same path") << false;
+    QTest::newRow("link from another folder") << true;
+}
+
+// While another program holds a table file (here the flock tool, as another
+// Nidora would), a session that locks its tables cannot open it, however the
+// file is named; one that does not lock (a tool reading the files) can. The
+// file is untouched, and free again once the other goes.
+void TestTableFiles::fileLockedByAnotherProgram()
+{
+    QFETCH(bool, throughLink);
+    Table{m_session.get(), NidoraTables::examinations()}.open();
+    const QString path = m_dir->file(QStringLiteral("esami.DB"));
+    TempWorkDir elsewhere;
+    const QString held = throughLink ? elsewhere.file(QStringLiteral("esami.DB")) : path;
+    if (throughLink)
+        QVERIFY(QFile::link(path, held));
+
+    QProcess other;
+    other.start(QStringLiteral("flock"), {held, QStringLiteral("-c"), QStringLiteral("echo ready; read line")});
+    if (!other.waitForStarted(10000))
+        QSKIP("the flock tool cannot run here");
+    QVERIFY(other.waitForReadyRead(10000));
+    QCOMPARE(other.readAll(), QByteArray("ready\n"));
+    const QByteArray before = readAll(path);
+
+    QDir::setCurrent(m_dir->path());
+    Session locking(QStringLiteral("Nidora"));
+    locking.setLocksTableFiles(true);
+    locking.setActive(true);
+    Table exams(&locking, NidoraTables::examinations());
+    const QString error = errorOf([&] { exams.open(); });
+    QVERIFY2(error.contains(QStringLiteral("Table \"esami.DB\": cannot open the file: another Nidora has it open")),
+             qPrintable(error));
+    QCOMPARE(exams.state(), Table::Inactive);
+    Table reading(m_session.get(), NidoraTables::examinations());
+    reading.open();
+    QCOMPARE(reading.state(), Table::Browse);
+    reading.close();
+
+    other.write("\n");
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(10000));
+    QCOMPARE(readAll(path), before);
+    exams.open();
+    QCOMPARE(exams.state(), Table::Browse);
+    // Now this process holds it: another program, through the link or not, cannot.
+    QProcess again;
+    again.start(QStringLiteral("flock"), {QStringLiteral("-n"), held, QStringLiteral("true")});
+    QVERIFY(again.waitForFinished(10000));
+    QVERIFY(again.exitCode() != 0);
+}
+
+// A stored value that cannot be read (a date "garbage") reads as empty and
+// is written back only when its own field is changed.
+void TestTableFiles::unreadableValueKeptWhenOtherFieldsPosted()
+{
+    Table{m_session.get(), NidoraTables::settings()}.open();
+    const QString path = m_dir->file(QStringLiteral("nidora.db"));
+    execute(path, "UPDATE nidora SET DUM = 'garbage'");
+    Table settings(m_session.get(), NidoraTables::settings());
+    settings.open();
+    QVERIFY(settings.fieldByName(QStringLiteral("DUM"))->isNull());
+    settings.edit();
+    settings.fieldByName(QStringLiteral("Nominativo"))->setAsString(QStringLiteral("Giulia"));
+    settings.post();
+    QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT DUM, Nominativo FROM nidora")),
+             QStringLiteral("garbage|Giulia"));
+    settings.edit();
+    settings.fieldByName(QStringLiteral("DUM"))->setValue(QDate(2026, 1, 5));
+    settings.post();
+    QCOMPARE(sqlite3Query(path, QStringLiteral("SELECT DUM, Nominativo FROM nidora")),
+             QStringLiteral("2026-01-05|Giulia"));
 }
 
 QTEST_GUILESS_MAIN(TestTableFiles)

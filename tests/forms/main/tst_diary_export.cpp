@@ -94,6 +94,7 @@ private slots:
     void threeAppointmentsImportCorrectly();
     void uidsStayAcrossExports();
     void undatedAppointmentIsLeftOut();
+    void exportOverTheProgramsOwnTable();
     void cancelWritesNothing();
     void unwritableFileIsAnError();
     void fullDiskKeepsTheOldFile();
@@ -258,11 +259,36 @@ void TestDiaryExport::undatedAppointmentIsLeftOut()
     QCOMPARE(m_form->data().TPrenotazioni->recordCount(), 2);
 
     const QString path = m_dir->file(QStringLiteral("visite.ics"));
-    exportFromMenu(path);
+    QString box;
+    exportFromMenu(path, &box);
     const Imported imported = import(path);
     QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
     QCOMPARE(imported.events.size(), 1);
     QCOMPARE(imported.events.at(0).value(QStringLiteral("summary")).toString(), kThree.at(0).description);
+    // Not without a word: how many, and why.
+    QVERIFY2(box.contains(QStringLiteral("Un appuntamento non è stato esportato: 1 non ha una data leggibile")),
+             qPrintable(box));
+}
+
+// "Esporta calendario…" over the diary's own table file, answered Yes to
+// the file dialog's question: refused with a message, the table intact.
+void TestDiaryExport::exportOverTheProgramsOwnTable()
+{
+    add(kThree.at(0));
+    const QString table = m_dir->file(QStringLiteral("appuntamenti.db"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QString box;
+    exportFromMenu(table, &box);
+    QVERIFY2(box.contains(QStringLiteral("è uno dei file dei dati che Nidora sta usando")), qPrintable(box));
+    QVERIFY2(box.contains(QStringLiteral("Il file esistente non è stato modificato.")), qPrintable(box));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    add(kThree.at(1)); // the table still works
+    QCOMPARE(m_form->data().TPrenotazioni->recordCount(), 2);
 }
 
 void TestDiaryExport::cancelWritesNothing()

@@ -62,10 +62,8 @@ QString describe(const QVector<PdfWord> &words)
     QStringList parts;
     for (const PdfWord &w : words) {
         parts << QStringLiteral("%1@p%2(%3,%4)")
-                     .arg(w.text)
-                     .arg(w.page)
-                     .arg(w.box.left(), 0, 'f', 2)
-                     .arg(w.box.top(), 0, 'f', 2);
+                     .arg(w.text, QString::number(w.page), QString::number(w.box.left(), 'f', 2),
+                          QString::number(w.box.top(), 'f', 2));
     }
     return parts.join(QLatin1Char(' '));
 }
