@@ -339,7 +339,7 @@ void TestProgram::tableFilesHeldThroughLinks()
     TempWorkDir second;
     for (const char *name : {"nidora.db", "esami.DB", "progressi.db", "appuntamenti.db"})
         QVERIFY(QFile::link(first.file(QLatin1String(name)), second.file(QLatin1String(name))));
-    const auto before = snapshot(first.path());
+    const auto before = folderSnapshot(first.path());
     AlreadyOpenBox box;
     readAlreadyOpenBox(box);
     const int code = runProgram();
@@ -352,7 +352,7 @@ void TestProgram::tableFilesHeldThroughLinks()
     QCOMPARE(box.text, QStringLiteral("Nidora è già aperto su questi dati."));
     QVERIFY2(box.advice.contains(QStringLiteral("\"appuntamenti.db\"")), qPrintable(box.advice));
     QVERIFY(!box.mainWindowShown);
-    QCOMPARE(snapshot(first.path()), before);
+    QCOMPARE(folderSnapshot(first.path()), before);
 }
 
 // The real program running in a folder keeps a start there out; once it has

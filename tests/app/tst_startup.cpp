@@ -384,8 +384,7 @@ void TestStartup::damagedTableAtShow()
         file.write(bytes);
     }
 
-    m_window = std::make_unique<TFNidora>();
-    TFNidora *w = m_window.get();
+    TFNidora *w = m_window.create();
     LabelWatcher watcher;
     for (QLabel *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
         l->installEventFilter(&watcher);

@@ -230,6 +230,8 @@ void TestDialogs::terminationEndsTheOpenBoxKeepingTheTypedText()
     QCOMPARE(::inputBox(QStringLiteral("Descrizione"), QStringLiteral("Appuntamento:"), QStringLiteral("Visita")),
              QStringLiteral("Visita"));
     QVERIFY(!shown);
+}
+
 void TestDialogs::inputBoxTakesWhatTheFieldKeeps_data()
 {
     QTest::addColumn<QString>("pasted");

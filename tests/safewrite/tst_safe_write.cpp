@@ -226,8 +226,8 @@ void TestSafeWrite::newFilesAreTheOwnersAlone()
     const QString deep = dir.filePath(QStringLiteral("c'era/a/b/recovery"));
     QVERIFY(SafeWrite::makePrivateFolder(deep));
     QVERIFY(SafeWrite::makePrivateFolder(deep)); // already there
-    for (const char *made : {"c'era/a", "c'era/a/b", "c'era/a/b/recovery"})
-        QCOMPARE(modeOf(dir.filePath(QLatin1String(made))), 0700);
+    for (const char *folder : {"c'era/a", "c'era/a/b", "c'era/a/b/recovery"})
+        QCOMPARE(modeOf(dir.filePath(QLatin1String(folder))), 0700);
     QCOMPARE(modeOf(dir.filePath(QStringLiteral("c'era"))), 0755);
     QVERIFY(put(dir.filePath(QStringLiteral("un file")), "x"));
     QVERIFY(!SafeWrite::makePrivateFolder(dir.filePath(QStringLiteral("un file/sotto"))));

@@ -35,9 +35,14 @@ QString shippedCard()
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("contatti")).toString();
 }
 
+// The fields after the report's title (how the pregnancy was dated) are empty.
 QVariantList settingsRow(const QString &card)
 {
-    return {QDate(2027, 1, 4), QStringLiteral("Anna"), card, QStringLiteral("Intestazione"), QStringLiteral("Titolo")};
+    QVariantList row{QDate(2027, 1, 4), QStringLiteral("Anna"), card, QStringLiteral("Intestazione"),
+                     QStringLiteral("Titolo")};
+    while (row.size() < NidoraTables::settings().fields.size())
+        row << QVariant();
+    return row;
 }
 
 QByteArray sha256(const char *text)
