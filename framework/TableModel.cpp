@@ -317,7 +317,8 @@ void TableModel::sync()
 void TableModel::syncOnce()
 {
     const QVector<qint64> now = tableIds();
-    if (now == m_ids)
+    // Not QVector's ==: with two empty lists it hands memcmp a null pointer.
+    if (std::equal(now.cbegin(), now.cend(), m_ids.cbegin(), m_ids.cend()))
         return;
     const int oldSize = int(m_ids.size());
     const int newSize = int(now.size());
