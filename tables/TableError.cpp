@@ -20,6 +20,7 @@ QString engineCause(int rc)
     case SQLITE_AUTH: return QStringLiteral("access to the file is denied");
     case SQLITE_IOERR: return QStringLiteral("the file cannot be read or written");
     case SQLITE_FULL: return QStringLiteral("the disk is full");
+    case SQLITE_TOOBIG: return QStringLiteral("a text is too long to be stored");
     default: return QString();
     }
 }

@@ -210,6 +210,8 @@ void TestRowStore::tableErrorText_data()
     QTest::newRow("extended code by its family")
         << "" << int(SQLITE_IOERR_FSYNC) << "disk I/O error"
         << head + ": the file cannot be read or written (disk I/O error)";
+    QTest::newRow("a value over the engine's limit") << "" << int(SQLITE_TOOBIG) << "string or blob too big"
+                                                      << head + ": a text is too long to be stored (string or blob too big)";
     QTest::newRow("code without words") << "" << int(SQLITE_CONSTRAINT) << "UNIQUE constraint failed"
                                         << head + " (UNIQUE constraint failed)";
     QTest::newRow("engine that saw no error") << "" << int(SQLITE_BUSY) << "not an error"
