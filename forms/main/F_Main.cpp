@@ -27,10 +27,12 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 TFNidora *FNidora = nullptr;
 
@@ -163,9 +165,20 @@ void TFNidora::followToday()
 // Opens every table that can be opened, so that the window shows what they
 // hold even when one of them cannot be used; returns their errors, one a
 // line, to be raised once the window is filled.
+// A table file missing beside the others is made again as at a first start,
+// and noted so that she is told (a first start, with no file at all, is not).
 QString TFNidora::openTables()
 {
     QStringList errors;
+    QList<Table *> missing;
+    bool anyFound = false;
+    for (Table *table : m_data->tables()) {
+        const QFileInfo file(QDir::current().absoluteFilePath(table->tableName()));
+        if (file.exists() || file.isSymLink())
+            anyFound = true;
+        else
+            missing << table;
+    }
     for (Table *table : m_data->tables()) {
         try {
             table->open();
@@ -174,7 +187,30 @@ QString TFNidora::openTables()
         }
     }
     m_tablesFailed = !errors.isEmpty();
+    m_remadeTables.clear();
+    for (Table *table : missing) {
+        if (anyFound && table->active())
+            m_remadeTables << table->tableName();
+    }
     return errors.join(QLatin1Char('\n'));
+}
+
+// Shown after the window is filled (and after any error of the show).
+void TFNidora::tellRemadeTables()
+{
+    const QStringList names = std::exchange(m_remadeTables, {});
+    if (names.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    const QString text = names.size() == 1
+        ? QStringLiteral("Il file dei dati %1 non c'era accanto agli altri: è stato creato di nuovo, come al "
+                         "primo avvio. Ciò che conteneva non è stato ritrovato.").arg(quoted.constFirst())
+        : QStringLiteral("I file dei dati %1 non c'erano accanto agli altri: sono stati creati di nuovo, come al "
+                         "primo avvio. Ciò che contenevano non è stato ritrovato.")
+              .arg(quoted.join(QStringLiteral(", ")));
+    warningBox(QStringLiteral("Nidora"), text, this);
 }
 
 void TFNidora::showDatingNotSet()
@@ -206,6 +242,7 @@ void TFNidora::showEvent(QShowEvent *event)
         m_placed = true;
     }
     Application::guard([this] { FormShow(); });
+    tellRemadeTables();
 }
 
 void TFNidora::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "PregnancyDating.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -122,6 +123,7 @@ private:
     void showDatingSource(const PregnancyDating::Outcome &dating);
     void assignDating(const PregnancyDating::Input &input); // the record is in edit
     QString openTables();
+    void tellRemadeTables();
     void showDatingNotSet();
 
     NidoraData *const m_data;
@@ -130,6 +132,7 @@ private:
     bool m_closeFailed = false;
     bool m_closedWithoutSaving = false;
     bool m_tablesFailed = false;
+    QStringList m_remadeTables; // files made again at the last show, beside the others
     QString m_recoveryFile;
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;

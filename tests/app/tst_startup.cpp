@@ -8,6 +8,7 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DatePicker.h"
+#include "Dialogs.h"
 #include "DateValue.h"
 #include "F_Main.h"
 #include "NidoraData.h"
@@ -22,6 +23,7 @@
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
+#include "TableFiles.h"
 #include "TestSupport.h"
 #include "TrackBar.h"
 
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,6 +132,8 @@ private slots:
     void userPickedDateStoredAtOnce();
     void typedDateComputedOnce();
     void sameWeekDoesNotRefilter();
+    void missingTableMadeAgainAndTold_data();
+    void missingTableMadeAgainAndTold();
     void damagedTableAtShow_data();
     void damagedTableAtShow();
     void firstStartInAnyFolder_data();
@@ -420,6 +425,66 @@ void TestStartup::damagedTableAtShow()
     QVERIFY2(!atClose->seen, qPrintable(atClose->text));
     QVERIFY(!w->isVisible());
     QCOMPARE(bytesOf(path), bytes);
+}
+
+void TestStartup::missingTableMadeAgainAndTold_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("every file: a first start") << QStringList{"nidora.db", "esami.DB", "progressi.db",
+                                                              "appuntamenti.db"};
+    QTest::newRow("appointments") << QStringList{"appuntamenti.db"};
+    QTest::newRow("settings and week notes") << QStringList{"nidora.db", "progressi.db"};
+}
+
+// A table file missing beside the others is made again, and a box names it;
+// a first start, with none of them, shows no box. The diary made again is
+// empty and takes a new visit.
+void TestStartup::missingTableMadeAgainAndTold()
+{
+    QFETCH(QStringList, removed);
+    openWindow();
+    QVERIFY(m_window->close());
+    m_window.reset();
+    {
+        Session session(QStringLiteral("Nidora"));
+        session.setActive(true);
+        Table diary(&session, NidoraTables::appointments());
+        diary.open();
+        diary.append();
+        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
+        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
+        diary.post();
+    }
+    for (const QString &name : removed)
+        QVERIFY(QFile::remove(m_dir->file(name)));
+
+    DialogAnswers::clear();
+    auto clearAnswers = qScopeGuard([] { DialogAnswers::clear(); });
+    DialogAnswers::setNextWarningRead();
+    TFNidora *w = openWindow();
+    const QString told = DialogAnswers::lastWarning();
+    QVERIFY(!w->tablesFailedToOpen());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 4);
+    if (removed.size() == 4) {
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+    } else {
+        for (const QString &name : QStringList{"nidora.db", "esami.DB", "progressi.db", "appuntamenti.db"})
+            QVERIFY2(told.contains(QLatin1Char('"') + name + QLatin1Char('"')) == removed.contains(name),
+                     qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("creat")), qPrintable(told));
+    }
+
+    Table *diary = w->data().TPrenotazioni;
+    const bool diaryRemoved = removed.contains(QStringLiteral("appuntamenti.db"));
+    QCOMPARE(diary->recordCount(), diaryRemoved ? 0 : 1);
+    DialogAnswers::setNextConfirm(true);
+    DialogAnswers::setNextInput(QStringLiteral("Visita"));
+    QTest::mouseClick(control<QPushButton>(w, "BBNew"), Qt::LeftButton);
+    QCOMPARE(diary->recordCount(), diaryRemoved ? 1 : 2);
+    QVERIFY(w->close());
+    QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("appuntamenti.db")),
+                          QStringLiteral("SELECT count(*) FROM appuntamenti WHERE Appuntamento = 'Visita'")),
+             QStringLiteral("1"));
 }
 
 void TestStartup::firstStartInAnyFolder_data()
@@ -800,6 +865,7 @@ void TestStartup::emptySettingsTable()
         empty.open();
         QVERIFY(empty.isEmpty());
     }
+    completeTables();
     TFNidora *w = openWindow();
     QVERIFY(!w->DMestruazione->showsDate());
     QVERIFY(w->LDumNonImpostata->isVisible());
@@ -887,6 +953,7 @@ void TestStartup::datesBeforeDayZeroStayPut()
         settings.fieldByName(QStringLiteral("DUM"))->setValue(date);
         settings.post();
     }
+    completeTables();
     const QString settings = m_dir->file(QStringLiteral("nidora.db"));
     for (int start = 1; start <= 3; ++start) {
         m_window.create();

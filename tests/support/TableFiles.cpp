@@ -1,8 +1,11 @@
 #include "TableFiles.h"
 
+#include "NidoraTables.h"
 #include "Session.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 
 QVariantList periodRow(const Period &period)
 {
@@ -19,6 +22,27 @@ void writeTable(TableDef def, const QVector<QVariantList> &rows)
     Table table(&session, def);
     table.open();
     table.close();
+}
+
+void completeTables()
+{
+    const QList<TableDef> defs{NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
+                               NidoraTables::appointments()};
+    QList<TableDef> missing;
+    for (const TableDef &def : defs) {
+        const QFileInfo file(def.fileName);
+        if (!file.exists() && !file.isSymLink())
+            missing << def;
+    }
+    if (missing.size() == defs.size())
+        return;
+    Session session(QStringLiteral("Fixture"));
+    session.setActive(true);
+    for (const TableDef &def : missing) {
+        Table table(&session, def);
+        table.open();
+        table.close();
+    }
 }
 
 QVector<QVariantList> storedRows(const TableDef &def)

@@ -24,6 +24,12 @@ QVariantList periodRow(const Period &period);
 // already there is replaced.
 void writeTable(TableDef def, const QVector<QVariantList> &rows);
 
+// Makes, as a first start makes them, the table files missing beside those
+// already in the working folder, as a fixture that writes only some of them
+// needs: the program tells of a file missing beside the others. A folder
+// with none of them stays empty.
+void completeTables();
+
 // The stored records of a table file, every field, in stored order, read
 // through a table of its own with no filter.
 QVector<QVariantList> storedRows(const TableDef &def);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -20,6 +21,17 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
+
+// The control of a window by its objectName, as the tests reach every
+// control; a name the window does not hold ends the run, naming it.
+template <typename T>
+T *control(const QObject *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(window->objectName()), T::staticMetaObject.className(), name);
+    return found;
+}
 
 // Runs answer, from its event loop, on the next modal window that shows
 // within timeoutMs during the same test (answers armed before go first).

@@ -80,6 +80,7 @@ void MainWindowFixture::writeStandardTables(int daysAgo)
 
 TFNidora *MainWindowFixture::open()
 {
+    completeTables();
     m_setup = std::make_unique<QDialog>();
     m_setup->setObjectName(QStringLiteral("setupStandIn"));
     m_window.create();

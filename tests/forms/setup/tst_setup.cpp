@@ -120,6 +120,7 @@ void TestSetup::init()
     writeTable(NidoraTables::settings(), {{kToday.addDays(-7 * kWeek - 3), QStringLiteral("Anna"), m_contatti,
                             QStringLiteral("Intestazione"), QStringLiteral("Titolo stampa")}});
     writeTable(NidoraTables::examinations(), kPeriods);
+    completeTables();
     m_windows = std::make_unique<NidoraProgram>();
     FNidora->show();
     QCOMPARE(FNidora->TBSettimane->position(), kWeek);

@@ -27,6 +27,7 @@ void TestSetupDating::opensTheDatingDialog()
     TempWorkDir dir;
     Clock::setToday(QDate(2024, 3, 15));
     writeTable(NidoraTables::settings(), {{QDate(2024, 1, 1), QStringLiteral("Anna"), QString(), QString(), QString()}});
+    completeTables();
     auto windows = std::make_unique<NidoraProgram>();
     FNidora->show();
 
