@@ -64,7 +64,7 @@ void paint()
 
 void Frame_WeekBar(benchmark::State &state)
 {
-    TrackBar *bar = Workspace::mainWindow()->TBSettimane;
+    TrackBar *bar = Workspace::mainWindow()->findChild<TrackBar *>(QStringLiteral("TBSettimane"));
     paint();
     PaintCounter painted(QStringLiteral("FNidora"));
     int step = Qt::Key_Right;
@@ -84,19 +84,21 @@ void Frame_WeekBar(benchmark::State &state)
 void Frame_NewDate(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
-    const QDate original = window->DMestruazione->date();
+    DatePicker *picker = window->findChild<DatePicker *>(QStringLiteral("DMestruazione"));
+    const QDate original = picker->date();
     const QDate dates[2] = {QDate::currentDate().addDays(-20 * 7), QDate::currentDate().addDays(-9 * 7 - 3)};
     paint();
     PaintCounter painted(QStringLiteral("FNidora"));
     int n = 0;
     for (auto _ : state) {
         // Where a day picked in the calendar lands: the picker's own date.
-        window->DMestruazione->setDate(dates[n++ % 2]);
+        picker->setDate(dates[n++ % 2]);
         paint();
     }
-    if (window->Lsettimane->text() == QLatin1String("LSettimane") || painted.count < state.iterations())
+    const QString weeks = window->findChild<Label *>(QStringLiteral("Lsettimane"))->text();
+    if (weeks == QLatin1String("LSettimane") || painted.count < state.iterations())
         state.SkipWithError("the dating did not run or the window was not painted again");
-    window->DMestruazione->setDate(original);
+    picker->setDate(original);
     paint();
 }
 
@@ -139,12 +141,13 @@ bool openPaintAndClose(const QString &name, const std::function<void()> &open,
 
 void Frame_SetupWindow(benchmark::State &state)
 {
-    TFNidora *window = Workspace::mainWindow();
+    QAction *setup = Workspace::mainWindow()->findChild<QAction *>(QStringLiteral("ModificaAnalisi1"));
+    QPushButton *close = FParametri->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
     paint();
     bool painted = true;
     for (auto _ : state) {
-        painted &= openPaintAndClose(QStringLiteral("FParametri"), [window] { window->ModificaAnalisi1->trigger(); },
-                                     [](QWidget *) { FParametri->BitBtn2->click(); });
+        painted &= openPaintAndClose(QStringLiteral("FParametri"), [setup] { setup->trigger(); },
+                                     [close](QWidget *) { close->click(); });
         paint();
     }
     if (!painted)
@@ -159,7 +162,7 @@ void Frame_Preview(benchmark::State &state)
     for (auto _ : state) {
         // "Stampa" returns with the preview on screen; the frame ends when it has gone.
         auto printAndWait = [window] {
-            window->BBStampa->click();
+            window->findChild<QPushButton *>(QStringLiteral("BBStampa"))->click();
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->objectName() == QLatin1String("QREsamiPreview") && w->isVisible()) {
                     QEventLoop untilClosed;

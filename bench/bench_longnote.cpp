@@ -39,7 +39,7 @@ QString longNoteSample()
 void paint(TFNidora *window)
 {
     QCoreApplication::processEvents();
-    window->DBMemo5->viewport()->repaint();
+    window->findChild<DBMemo *>(QStringLiteral("DBMemo5"))->viewport()->repaint();
 }
 
 void showWith(benchmark::State &state, bool longNote)
@@ -58,7 +58,7 @@ void showWith(benchmark::State &state, bool longNote)
         paint(window);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    if (longNote != (window->DBMemo5->text().size() == 1000000))
+    if (longNote != (window->findChild<DBMemo *>(QStringLiteral("DBMemo5"))->text().size() == 1000000))
         state.SkipWithError("the note shown is not the one stored");
     Workspace::restoreFile(progress);
 }
@@ -70,7 +70,7 @@ void typeWith(benchmark::State &state, bool longNote)
     if (longNote)
         Workspace::useFile(progress, longNoteSample());
     paint(window);
-    DBMemo *memo = window->DBMemo5;
+    DBMemo *memo = window->findChild<DBMemo *>(QStringLiteral("DBMemo5"));
     memo->moveCursor(QTextCursor::End);
     // Keys typed while the note is being edited: the first one, which puts
     // the record in edit, is not timed.

@@ -41,7 +41,7 @@ void Report_Render(benchmark::State &state)
         state.SkipWithError("the sample has the wrong number of periods");
     int pages = 0;
     for (auto _ : state) {
-        const ReportDocument document = FQresami->QREsami->render();
+        const ReportDocument document = FQresami->findChild<Report *>(QStringLiteral("QREsami"))->render();
         pages = document.pageCount();
     }
     state.counters["pages"] = pages;

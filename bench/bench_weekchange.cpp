@@ -29,12 +29,13 @@ namespace {
 void WeekChange_Nidora(benchmark::State &state)
 {
     TFNidora *window = Workspace::mainWindow();
-    int week = window->TBSettimane->position();
+    TrackBar *bar = window->findChild<TrackBar *>(QStringLiteral("TBSettimane"));
+    int week = bar->position();
     for (auto _ : state) {
         week = week % 40 + 1;
-        window->TBSettimane->setPosition(week);
+        bar->setPosition(week);
     }
-    if (window->DBMemo2->toPlainText().isEmpty())
+    if (window->findChild<DBMemo *>(QStringLiteral("DBMemo2"))->toPlainText().isEmpty())
         state.SkipWithError("the progress panel is empty");
 }
 
@@ -156,7 +157,7 @@ void WeekChange_QDataWidgetMapper(benchmark::State &state)
         progressMapper.addMapping(panels.progress, progress.fieldIndex(QStringLiteral("Progressi")));
         progressMapper.addMapping(panels.progressNote, progress.fieldIndex(QStringLiteral("Note")));
 
-        int week = Workspace::mainWindow()->TBSettimane->position();
+        int week = Workspace::mainWindow()->findChild<TrackBar *>(QStringLiteral("TBSettimane"))->position();
         for (auto _ : state) {
             week = week % 40 + 1;
             exams.setFilter(QStringLiteral("Weekstart <= %1 AND Weekend >= %1").arg(week));

@@ -30,11 +30,3 @@ void Session::setActive(bool active)
     }
     m_active = active;
 }
-
-void Session::setNetFileDir(const QString &dir)
-{
-    const QFileInfo info(dir);
-    if (dir.isEmpty() || !info.isDir())
-        throw EDatabaseError(QStringLiteral("Network control directory \"%1\" does not exist").arg(dir));
-    m_netFileDir = dir;
-}

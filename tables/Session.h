@@ -3,8 +3,8 @@
 #include <QString>
 
 // The database session every table belongs to. Tables open only while it is
-// active; its network control directory is where access to the table files is
-// coordinated (the program's own folder).
+// active. Access to the table files is coordinated by the system's lock on
+// each file (FileLock), which needs no shared control folder.
 class Session
 {
 public:
@@ -16,10 +16,6 @@ public:
     // working folder, where the tables live, can be reached. Throws EDatabaseError.
     void setActive(bool active);
 
-    const QString &netFileDir() const { return m_netFileDir; }
-    // Throws EDatabaseError when the folder does not exist.
-    void setNetFileDir(const QString &dir);
-
     // Whether the tables of this session keep every other program off their
     // files while they are open (FileLock): the program's own session does.
     bool locksTableFiles() const { return m_locksTableFiles; }
@@ -28,6 +24,5 @@ public:
 private:
     QString m_name;
     bool m_locksTableFiles = false;
-    QString m_netFileDir;
     bool m_active = false;
 };

@@ -24,12 +24,6 @@ public:
     // The credits as the window first shows them, one line per entry.
     static QStringList creditLines();
 
-    // Controls.
-    Image *Image1, *Image2;
-    Label *Label1, *Label2, *Label3, *Label4;
-    QTextEdit *RichEdit1;
-    QPushButton *BitBtn1;
-
     // Each showing opens centred on the screen, not over the main window.
     void setVisible(bool visible) override;
 
@@ -39,6 +33,12 @@ public slots:
     void reject() override;
 
 private:
+    // Controls, each reached by its objectName from outside.
+    Image *Image1, *Image2;
+    Label *Label1, *Label2, *Label3, *Label4;
+    QTextEdit *RichEdit1;
+    QPushButton *BitBtn1;
+
     void createControls();
 };
 

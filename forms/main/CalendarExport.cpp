@@ -86,9 +86,8 @@ void exportAppointments(Table *appointments, QWidget *parent)
     runModal(box);
 }
 
-void installMenu(TFNidora *form)
+void installMenu(TFNidora *form, DBGrid *grid)
 {
-    DBGrid *grid = form->DBGrid1;
     auto *menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("PMAppuntamenti"));
     QAction *exportAction = menu->addAction(QStringLiteral("Esporta calendario…"));

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class DBGrid;
 class Table;
 class TFNidora;
 
@@ -19,6 +20,6 @@ void writeFile(const QString &path, const QByteArray &content);
 void exportAppointments(Table *appointments, QWidget *parent);
 
 // Gives the appointments grid its pop-up menu: "Esporta calendario…".
-void installMenu(TFNidora *form);
+void installMenu(TFNidora *form, DBGrid *grid);
 
 } // namespace CalendarExport

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -84,9 +83,7 @@ void TFNidora::connectHandlers()
 
 void TFNidora::FormCreate()
 {
-    m_programFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QDir::separator();
     m_data->SNidora->setActive(true);
-    m_data->SNidora->setNetFileDir(m_programFolder);
 }
 
 void TFNidora::FormShow()

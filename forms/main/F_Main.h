@@ -69,13 +69,16 @@ public:
     // The recovery file written by the last close that could not save, or "".
     QString recoveryFile() const { return m_recoveryFile; }
 
-    // Program folder: the folder of the running executable, with a trailing separator.
-    QString programFolder() const { return m_programFolder; }
-
     // The session, tables, data sources and fields this window shows.
     NidoraData &data() const { return *m_data; }
 
-    // Controls.
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Controls, each reached by its objectName from outside.
     Label *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
     Label *Label10, *Label11, *Label12, *Label13, *Label15, *Label17, *Label18, *Label19;
     WeekScale *Label14; // the week numbers over the bar's ticks
@@ -99,12 +102,6 @@ public:
     QMenu *PMDatazione;
     QAction *Datazione1;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
     // A new day (midnight, a wake from suspend, a change of the clock or of
     // the time zone): the figures, the week shown and the new-visit date
     // follow it, if they showed the day before; nothing is stored.
@@ -127,7 +124,6 @@ private:
     void showDatingNotSet();
 
     NidoraData *const m_data;
-    QString m_programFolder;
     bool m_placed = false;
     bool m_closeFailed = false;
     bool m_closedWithoutSaving = false;

@@ -205,7 +205,7 @@ void TFNidora::createControls()
     Label11 = label("Label11", QStringLiteral("Note:"), 656, 536, smallBold);
     DBMemo3 = memoBox("DBMemo3", m_data->DSPrenotazioni, "Note", 656, 560, 345, 105, straw, false, false);
     DBMemo3->setAccessibleName(QStringLiteral("Note"));
-    CalendarExport::installMenu(this);
+    CalendarExport::installMenu(this, DBGrid1);
 
     // Contact card, over the two pictures when shown.
     DBMEBiglietto = place(new DBMemo(this), "DBMEBiglietto", 600, 8, 401, 161);

@@ -20,6 +20,8 @@ public:
     // Shows the report of the selected week in its print preview.
     void preview();
 
+private:
+    // The report (objectName "QREsami") and its bands and texts.
     Report *QREsami;
     ReportBand *TitleBand1;
     ReportBand *DetailBand1;
@@ -29,7 +31,6 @@ public:
     // when a scan or a transfer dates the pregnancy; empty otherwise.
     ReportText *QRDatazione;
 
-private:
     void createReport(NidoraData &nidoraData);
 };
 

@@ -28,7 +28,12 @@ public:
     void BitBtn2Click(QObject *sender);
     void BBDatazioneClick(QObject *sender);
 
-    // Controls.
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Controls, each reached by its objectName from outside.
     Label *Label1, *Label2, *Label3, *Label4, *Label5;
     DBGrid *DBGrid1;
     DBMemo *DBMemo1, *DBMemo2, *DBMemo3, *DBMemo4;
@@ -36,11 +41,6 @@ public:
     QPushButton *BitBtn1, *BitBtn2;
     QPushButton *BBDatazione; // in the free corner above "Salva": no placed control moves
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void createControls();
 
     NidoraData &m_data;

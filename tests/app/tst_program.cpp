@@ -70,19 +70,37 @@ struct AlreadyOpenBox
     bool mainWindowShown = false;
 };
 
-// Runs action once the program's main window is on screen (the program's
-// entry makes it; the test cannot hold it before).
+// Runs action from the event loop once the program's main window has shown
+// (the program's entry makes it; the test cannot hold it before).
+class MainWindowShown : public QObject
+{
+public:
+    explicit MainWindowShown(std::function<void()> action)
+        : QObject(qApp), m_action(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && FNidora && watched == FNidora) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_action();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 void whenMainWindowShown(std::function<void()> action)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [action = std::move(action), timer] {
-        if (!FNidora || !FNidora->isVisible())
-            return;
-        timer->stop();
-        action();
-    });
-    timer->start();
+    new MainWindowShown(std::move(action));
 }
 
 void closeMainWindowWhenShown(bool *shown)
@@ -187,8 +205,8 @@ void TestProgram::closingMainWindowEndsProgram()
     g_onStart = [&] {
         whenMainWindowShown([&] {
             name = QCoreApplication::applicationName();
-            shownWeeks = FNidora->Lsettimane->text();
-            dueDate = FNidora->Ldpp->text();
+            shownWeeks = control<Label>(FNidora, "Lsettimane")->text();
+            dueDate = control<Label>(FNidora, "Ldpp")->text();
             closed = FNidora->close();
             settingsState = FNidora->data().TNidora->state();
         });
@@ -216,7 +234,7 @@ void TestProgram::closingWithoutSavingEndsWithCode2()
     QString question;
     g_onStart = [&] {
         whenMainWindowShown([&] {
-            QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("Giulia Rossi"));
+            QTest::keyClicks(control<DBEdit>(FNidora, "DBEMamma"), QStringLiteral("Giulia Rossi"));
             QFile::setPermissions(settings, QFile::ReadOwner);
             answerModal([](QWidget *box) { clickButton(box, QStringLiteral("OK")); });
             firstClosed = FNidora->close();

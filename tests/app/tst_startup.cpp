@@ -64,6 +64,13 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
+// The main window's five computed figures.
+QList<Label *> figures(const TFNidora *w)
+{
+    return {control<Label>(w, "Lsettimane"), control<Label>(w, "Lgiorni"), control<Label>(w, "Ldpp"),
+            control<Label>(w, "LDayLeft"), control<Label>(w, "LConcepimento")};
+}
+
 // The texts the labels showed whenever they were painted.
 class LabelWatcher : public QObject
 {
@@ -103,14 +110,14 @@ struct ErrorBox
 
 // Answers the next error box with OK. The record outlives the test function
 // that asked, should the box never come.
-std::shared_ptr<ErrorBox> readErrorBox(int timeoutMs = 60000)
+std::shared_ptr<ErrorBox> readErrorBox()
 {
     auto box = std::make_shared<ErrorBox>();
     answerModal([box](QWidget *dialog) {
         box->seen = true;
         box->text = dialogText(dialog);
         clickButton(dialog, QStringLiteral("OK"));
-    }, timeoutMs);
+    });
     return box;
 }
 
@@ -125,7 +132,7 @@ private slots:
     void cleanup();
 
     void firstStartShowsTodaysFigures();
-    void formCreateSetsSessionFolder();
+    void formCreateStartsSession();
     void placeholdersNeverSeen();
     void nextStartLoadsStoredDate();
     void typedNameStoredAtClose();
@@ -189,15 +196,15 @@ TFNidora *TestStartup::openWindow()
 void TestStartup::firstStartShowsTodaysFigures()
 {
     TFNidora *w = openWindow();
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("0"));
-    QCOMPARE(w->Ldpp->text(), QStringLiteral("07/12/2026"));
-    QCOMPARE(w->LDayLeft->text(), QStringLiteral("-280"));
-    QCOMPARE(w->LConcepimento->text(), QStringLiteral("-2"));
-    QCOMPARE(w->TBSettimane->position(), 1);
-    QCOMPARE(w->DMestruazione->date(), kToday);
-    QCOMPARE(w->DTPAppuntamento->date(), kToday);
-    QCOMPARE(w->DBEMamma->maxLength(), 100); // the size of "Nominativo"
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), QStringLiteral("07/12/2026"));
+    QCOMPARE(control<Label>(w, "LDayLeft")->text(), QStringLiteral("-280"));
+    QCOMPARE(control<Label>(w, "LConcepimento")->text(), QStringLiteral("-2"));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 1);
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
+    QCOMPARE(control<DatePicker>(w, "DTPAppuntamento")->date(), kToday);
+    QCOMPARE(control<DBEdit>(w, "DBEMamma")->maxLength(), 100); // the size of "Nominativo"
 
     QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
     files.sort();
@@ -213,15 +220,12 @@ void TestStartup::firstStartShowsTodaysFigures()
     QVERIFY(!w->data().SNidora->active());
 }
 
-void TestStartup::formCreateSetsSessionFolder()
+void TestStartup::formCreateStartsSession()
 {
     NidoraData data;
     TFNidora w(data);
     QVERIFY(w.data().SNidora->active());
     QCOMPARE(w.data().SNidora->sessionName(), QStringLiteral("Nidora"));
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    QCOMPARE(w.programFolder(), folder);
-    QCOMPARE(w.data().SNidora->netFileDir(), folder);
     // Nothing is opened before the window is shown.
     QCOMPARE(w.data().TNidora->state(), Table::Inactive);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
@@ -232,12 +236,12 @@ void TestStartup::placeholdersNeverSeen()
     m_window.create();
     TFNidora *w = m_window.get();
     LabelWatcher watcher;
-    for (QLabel *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+    for (QLabel *l : figures(w))
         l->installEventFilter(&watcher);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QTRY_VERIFY(!watcher.seen.isEmpty());
-    QTest::qWait(50);
+    w->repaint(); // what the window shows now, besides every paint before
     for (const char *placeholder : {"LSettimane", "LGiorni", "99/99/9999", "GGG", "LConcepimento"})
         QVERIFY2(!watcher.seen.contains(QLatin1String(placeholder)), placeholder);
 }
@@ -252,23 +256,23 @@ void TestStartup::nextStartLoadsStoredDate()
 
     Clock::setToday(kToday.addDays(100));
     m_window.create();
-    m_window->DTPAppuntamento->setPickedDate(QDate(2020, 1, 1));
+    control<DatePicker>(m_window.get(), "DTPAppuntamento")->setPickedDate(QDate(2020, 1, 1));
     m_window->show();
     TFNidora *w = m_window.get();
-    QCOMPARE(w->DMestruazione->date(), kToday);
-    QCOMPARE(w->DTPAppuntamento->date(), kToday.addDays(100));
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("2"));
-    QCOMPARE(w->LDayLeft->text(), QStringLiteral("-180"));
-    QCOMPARE(w->Ldpp->text(), QStringLiteral("07/12/2026"));
-    QCOMPARE(w->TBSettimane->position(), 14);
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
+    QCOMPARE(control<DatePicker>(w, "DTPAppuntamento")->date(), kToday.addDays(100));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("14"));
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("2"));
+    QCOMPARE(control<Label>(w, "LDayLeft")->text(), QStringLiteral("-180"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), QStringLiteral("07/12/2026"));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 14);
 }
 
 void TestStartup::typedNameStoredAtClose()
 {
     TFNidora *w = openWindow();
-    w->DBEMamma->setFocus();
-    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
+    control<DBEdit>(w, "DBEMamma")->setFocus();
+    QTest::keyClicks(control<DBEdit>(w, "DBEMamma"), QStringLiteral("Giulia Rossi"));
     QCOMPARE(w->data().TNidora->state(), Table::Edit);
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
@@ -280,15 +284,15 @@ void TestStartup::typedNameStoredAtClose()
 void TestStartup::userPickedDateStoredAtOnce()
 {
     TFNidora *w = openWindow();
-    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia"));
-    w->DMestruazione->setFocus();
-    w->DMestruazione->setCurrentSection(QDateTimeEdit::MonthSection);
-    QTest::keyClick(w->DMestruazione, Qt::Key_Down);
-    QCOMPARE(w->DMestruazione->date(), QDate(2026, 2, 2));
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("4"));
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("0"));
-    QCOMPARE(w->LDayLeft->text(), QStringLiteral("-252"));
-    QCOMPARE(w->TBSettimane->position(), 4);
+    QTest::keyClicks(control<DBEdit>(w, "DBEMamma"), QStringLiteral("Giulia"));
+    control<DatePicker>(w, "DMestruazione")->setFocus();
+    control<DatePicker>(w, "DMestruazione")->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_Down);
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), QDate(2026, 2, 2));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("4"));
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "LDayLeft")->text(), QStringLiteral("-252"));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 4);
     QCOMPARE(w->data().TNidora->state(), Table::Browse);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")),
                           QStringLiteral("SELECT DUM, Nominativo FROM nidora")),
@@ -301,26 +305,27 @@ void TestStartup::typedDateComputedOnce()
 {
     TFNidora *w = openWindow();
     QList<QDate> computed; // the picker's date each time the figures are worked out
-    connect(w->DMestruazione, &DatePicker::changed, this, [&] { computed << w->DMestruazione->date(); });
-    w->DMestruazione->setFocus();
-    QTest::keyClick(w->DMestruazione, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w->DMestruazione, QStringLiteral("15/12/2025"));
+    connect(control<DatePicker>(w, "DMestruazione"), &DatePicker::changed, this,
+            [&] { computed << control<DatePicker>(w, "DMestruazione")->date(); });
+    control<DatePicker>(w, "DMestruazione")->setFocus();
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control<DatePicker>(w, "DMestruazione"), QStringLiteral("15/12/2025"));
     QCOMPARE(computed, QList<QDate>{QDate(2025, 12, 15)});
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("0"));
-    QCOMPARE(w->Ldpp->text(), QStringLiteral("21/09/2026"));
-    QCOMPARE(w->LDayLeft->text(), QStringLiteral("-203"));
-    QCOMPARE(w->TBSettimane->position(), 11);
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("11"));
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), QStringLiteral("21/09/2026"));
+    QCOMPARE(control<Label>(w, "LDayLeft")->text(), QStringLiteral("-203"));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 11);
     const QString file = m_dir->file(QStringLiteral("nidora.db"));
     QCOMPARE(sqlite3Query(file, QStringLiteral("SELECT DUM FROM nidora")), QStringLiteral("2025-12-15"));
 
-    QTest::keyClick(w->DMestruazione, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w->DMestruazione, QStringLiteral("31/11/2025"));
-    QVERIFY(w->DMestruazione->isRefused());
-    QTest::keyClick(w->DMestruazione, Qt::Key_Escape);
-    QCOMPARE(w->DMestruazione->text(), QStringLiteral("15/12/2025"));
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(control<DatePicker>(w, "DMestruazione"), QStringLiteral("31/11/2025"));
+    QVERIFY(control<DatePicker>(w, "DMestruazione")->isRefused());
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_Escape);
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->text(), QStringLiteral("15/12/2025"));
     QCOMPARE(computed.size(), 1);
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("11"));
     QCOMPARE(sqlite3Query(file, QStringLiteral("SELECT DUM FROM nidora")), QStringLiteral("2025-12-15"));
 }
 
@@ -329,22 +334,22 @@ void TestStartup::typedDateComputedOnce()
 void TestStartup::sameWeekDoesNotRefilter()
 {
     TFNidora *w = openWindow();
-    QSignalSpy barChanges(w->TBSettimane, &TrackBar::changed);
+    QSignalSpy barChanges(control<TrackBar>(w, "TBSettimane"), &TrackBar::changed);
     QSignalSpy examsRefiltered(w->data().Tesami, &Table::layoutChanged);
-    w->DMestruazione->setFocus();
+    control<DatePicker>(w, "DMestruazione")->setFocus();
 
-    w->DMestruazione->setCurrentSection(QDateTimeEdit::MonthSection);
-    QTest::keyClick(w->DMestruazione, Qt::Key_Down); // 28 days: week 4
-    QCOMPARE(w->TBSettimane->position(), 4);
+    control<DatePicker>(w, "DMestruazione")->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_Down); // 28 days: week 4
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 4);
     QCOMPARE(barChanges.count(), 1);
     QVERIFY(examsRefiltered.count() >= 1);
 
     barChanges.clear();
     examsRefiltered.clear();
-    w->DMestruazione->setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(w->DMestruazione, Qt::Key_Down); // 29 days: still week 4
-    QCOMPARE(w->Lgiorni->text(), QStringLiteral("1"));
-    QCOMPARE(w->TBSettimane->position(), 4);
+    control<DatePicker>(w, "DMestruazione")->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(control<DatePicker>(w, "DMestruazione"), Qt::Key_Down); // 29 days: still week 4
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("1"));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 4);
     QCOMPARE(barChanges.count(), 0);
     QCOMPARE(examsRefiltered.count(), 0);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT DUM FROM nidora")),
@@ -391,7 +396,7 @@ void TestStartup::damagedTableAtShow()
 
     TFNidora *w = m_window.create();
     LabelWatcher watcher;
-    for (QLabel *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+    for (QLabel *l : figures(w))
         l->installEventFilter(&watcher);
     const auto box = readErrorBox();
     w->show();
@@ -402,27 +407,29 @@ void TestStartup::damagedTableAtShow()
     QVERIFY(w->tablesFailedToOpen());
     for (Table *t : w->data().tables())
         QCOMPARE(t->state(), t->tableName() == damaged ? Table::Inactive : Table::Browse);
-    QTest::qWait(50);
+    w->repaint(); // what the window shows now, besides every paint before
     for (const char *placeholder : {"LSettimane", "LGiorni", "99/99/9999", "GGG", "LConcepimento"})
         QVERIFY2(!watcher.seen.contains(QLatin1String(placeholder)), placeholder);
     if (damaged == QLatin1String("nidora.db")) {
         // No date to work from: no figures, no date in the picker.
-        for (Label *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+        for (Label *l : figures(w))
             QCOMPARE(l->text(), QString());
-        QVERIFY(!w->DMestruazione->showsDate());
-        QCOMPARE(w->DMestruazione->text(), QString());
+        QVERIFY(!control<DatePicker>(w, "DMestruazione")->showsDate());
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->text(), QString());
     } else {
-        QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
-        QCOMPARE(w->DMestruazione->date(), kToday);
+        QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("0"));
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
     }
     if (damaged != QLatin1String("appuntamenti.db")) {
         QCOMPARE(w->data().TPrenotazioni->recordCount(), 1);
         QCOMPARE(w->data().TPrenotazioniAppuntamento->asString(), QStringLiteral("Ecografia"));
     }
 
-    const auto atClose = readErrorBox(200);
-    QVERIFY(w->close()); // a box would have run inside the close
-    QVERIFY2(!atClose->seen, qPrintable(atClose->text));
+    {
+        BoxWatch atClose;
+        QVERIFY(w->close());
+        QCOMPARE(atClose.seen, QStringList());
+    }
     QVERIFY(!w->isVisible());
     QCOMPARE(bytesOf(path), bytes);
 }
@@ -511,20 +518,20 @@ void TestStartup::firstStartInAnyFolder()
     QVERIFY(QDir::setCurrent(path));
     auto back = qScopeGuard([this] { QDir::setCurrent(m_dir->path()); });
 
-    const auto box = readErrorBox(300);
+    auto boxes = std::make_unique<BoxWatch>();
     TFNidora *w = openWindow();
     QVERIFY(!w->tablesFailedToOpen());
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("0"));
     QVERIFY(w->close());
     m_window.reset();
-    QTest::qWait(400);
-    QVERIFY2(!box->seen, qPrintable(box->text));
+    QCOMPARE(boxes->seen, QStringList());
+    boxes.reset();
     const auto first = snapshot(path);
     QCOMPARE(first.keys(), (QStringList{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"}));
 
     w = openWindow();
     QVERIFY(!w->tablesFailedToOpen());
-    QCOMPARE(w->DMestruazione->date(), kToday);
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
     QVERIFY(w->close());
     m_window.reset();
     QCOMPARE(snapshot(path), first);
@@ -566,20 +573,19 @@ void TestStartup::lastPeriodNotSet()
     const auto before = snapshot(m_dir->path());
 
     for (int start = 1; start <= 2; ++start) {
-        const auto box = readErrorBox(300);
+        BoxWatch boxes;
         TFNidora *w = openWindow();
-        QVERIFY(!w->DMestruazione->showsDate());
-        QCOMPARE(w->DMestruazione->text(), QString());
-        QVERIFY(w->LDumNonImpostata->isVisible());
-        QVERIFY(!w->LDumNonImpostata->text().isEmpty());
-        for (Label *l : {w->Lsettimane, w->Lgiorni, w->Ldpp, w->LDayLeft, w->LConcepimento})
+        QVERIFY(!control<DatePicker>(w, "DMestruazione")->showsDate());
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->text(), QString());
+        QVERIFY(control<Label>(w, "LDumNonImpostata")->isVisible());
+        QVERIFY(!control<Label>(w, "LDumNonImpostata")->text().isEmpty());
+        for (Label *l : figures(w))
             QCOMPARE(l->text(), QString());
-        QCOMPARE(w->TBSettimane->position(), 1);
+        QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 1);
         QCOMPARE(w->data().TprogressiSettimana->asInteger(), 1);
         QVERIFY(w->close());
         m_window.reset();
-        QTest::qWait(400);
-        QVERIFY2(!box->seen, qPrintable(box->text));
+        QCOMPARE(boxes.seen, QStringList());
         QCOMPARE(snapshot(m_dir->path()), before);
     }
     if (readOnlyFolder)
@@ -588,16 +594,16 @@ void TestStartup::lastPeriodNotSet()
 
     // She picks today's date from the calendar: it is stored.
     TFNidora *w = openWindow();
-    w->DMestruazione->showCalendar();
-    QCalendarWidget *calendar = w->DMestruazione->calendarWidget();
+    control<DatePicker>(w, "DMestruazione")->showCalendar();
+    QCalendarWidget *calendar = control<DatePicker>(w, "DMestruazione")->calendarWidget();
     QTRY_VERIFY(calendar->isVisible());
     QCOMPARE(calendar->selectedDate(), kToday);
     QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
-    QTRY_VERIFY(w->DMestruazione->showsDate());
-    QCOMPARE(w->DMestruazione->date(), kToday);
-    QVERIFY(!w->LDumNonImpostata->isVisible());
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("0"));
-    QCOMPARE(w->Ldpp->text(), QStringLiteral("07/12/2026"));
+    QTRY_VERIFY(control<DatePicker>(w, "DMestruazione")->showsDate());
+    QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
+    QVERIFY(!control<Label>(w, "LDumNonImpostata")->isVisible());
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), QStringLiteral("07/12/2026"));
     QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT count(*), DUM FROM nidora")),
              QStringLiteral("1|2026-03-02"));
 }
@@ -613,7 +619,7 @@ void TestStartup::failingPostKeepsWindowOpen()
 {
     QFETCH(bool, folder);
     TFNidora *w = openWindow();
-    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia"));
+    QTest::keyClicks(control<DBEdit>(w, "DBEMamma"), QStringLiteral("Giulia"));
     const QString settings = m_dir->file(QStringLiteral("nidora.db"));
     const QString target = folder ? m_dir->path() : settings;
     const QFile::Permissions writable = QFile::permissions(target);
@@ -626,7 +632,7 @@ void TestStartup::failingPostKeepsWindowOpen()
     QVERIFY2(box->text.contains(QStringLiteral("nidora.db")), qPrintable(box->text));
     QVERIFY(w->isVisible());
     QCOMPARE(w->data().TNidora->state(), Table::Edit);
-    QCOMPARE(w->DBEMamma->text(), QStringLiteral("Giulia"));
+    QCOMPARE(control<DBEdit>(w, "DBEMamma")->text(), QStringLiteral("Giulia"));
     QCOMPARE(w->data().Tesami->state(), Table::Browse); // the remaining close steps were skipped
 
     QVERIFY(QFile::setPermissions(target, writable));
@@ -655,11 +661,11 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
     QFETCH(QString, brokenTable);
     QFETCH(bool, noteSaved);
     TFNidora *w = openWindow();
-    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
-    w->DBMemo5->setFocus();
-    QTest::keyClicks(w->DBMemo5, QStringLiteral("prima riga"));
-    QTest::keyClick(w->DBMemo5, Qt::Key_Return);
-    QTest::keyClicks(w->DBMemo5, QStringLiteral("seconda riga"));
+    QTest::keyClicks(control<DBEdit>(w, "DBEMamma"), QStringLiteral("Giulia Rossi"));
+    control<DBMemo>(w, "DBMemo5")->setFocus();
+    QTest::keyClicks(control<DBMemo>(w, "DBMemo5"), QStringLiteral("prima riga"));
+    QTest::keyClick(control<DBMemo>(w, "DBMemo5"), Qt::Key_Return);
+    QTest::keyClicks(control<DBMemo>(w, "DBMemo5"), QStringLiteral("seconda riga"));
     QCOMPARE(w->data().TNidora->state(), Table::Edit);
     QCOMPARE(w->data().Tprogressi->state(), Table::Edit);
 
@@ -719,7 +725,7 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
     // What could be saved was saved; the rest is still pending, on screen.
     QCOMPARE(w->data().Tprogressi->state(), noteSaved ? Table::Browse : Table::Edit);
     QCOMPARE(w->data().TNidora->state(), settingsPending ? Table::Edit : Table::Browse);
-    QCOMPARE(w->DBEMamma->text(), QStringLiteral("Giulia Rossi"));
+    QCOMPARE(control<DBEdit>(w, "DBEMamma")->text(), QStringLiteral("Giulia Rossi"));
 
     // Third attempt, answered Yes: the window closes.
     auto yes = std::make_shared<ErrorBox>();
@@ -761,7 +767,7 @@ void TestStartup::secondCloseMayLeaveWithoutSaving()
 void TestStartup::noPlaceForTheRecoveryFile()
 {
     TFNidora *w = openWindow();
-    QTest::keyClicks(w->DBEMamma, QStringLiteral("Giulia Rossi"));
+    QTest::keyClicks(control<DBEdit>(w, "DBEMamma"), QStringLiteral("Giulia Rossi"));
     const QString settings = m_dir->file(QStringLiteral("nidora.db"));
     QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner));
     const QByteArray before = bytesOf(settings);
@@ -867,18 +873,18 @@ void TestStartup::emptySettingsTable()
     }
     completeTables();
     TFNidora *w = openWindow();
-    QVERIFY(!w->DMestruazione->showsDate());
-    QVERIFY(w->LDumNonImpostata->isVisible());
-    QCOMPARE(w->Lsettimane->text(), QString());
+    QVERIFY(!control<DatePicker>(w, "DMestruazione")->showsDate());
+    QVERIFY(control<Label>(w, "LDumNonImpostata")->isVisible());
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QString());
     QCOMPARE(w->data().TNidora->recordCount(), 0);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*) FROM nidora")),
              QStringLiteral("0"));
 
     // A typed date makes the record.
-    w->DMestruazione->setFocus();
-    QTest::keyClicks(w->DMestruazione, QStringLiteral("15/12/2025"));
-    QVERIFY(w->DMestruazione->showsDate());
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("11"));
+    control<DatePicker>(w, "DMestruazione")->setFocus();
+    QTest::keyClicks(control<DatePicker>(w, "DMestruazione"), QStringLiteral("15/12/2025"));
+    QVERIFY(control<DatePicker>(w, "DMestruazione")->showsDate());
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("11"));
     QCOMPARE(w->data().TNidora->recordCount(), 1);
     QCOMPARE(sqlite3Query(m_dir->file(QStringLiteral("nidora.db")), QStringLiteral("SELECT count(*), DUM FROM nidora")),
              QStringLiteral("1|2025-12-15"));
@@ -911,22 +917,23 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
     QCOMPARE(before.size(), 4);
 
     Clock::setToday(kToday.addDays(100));
-    const auto box = readErrorBox(500);
+    auto boxes = std::make_unique<BoxWatch>();
     TFNidora *w = openWindow(); // a box would have run inside the show
-    QVERIFY2(!box->seen, qPrintable(box->text));
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("14"));
+    QCOMPARE(boxes->seen, QStringList());
+    boxes.reset();
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("14"));
     QCOMPARE(w->data().TNidora->state(), Table::Browse);
 
-    w->TBSettimane->setFocus();
-    QTest::keyClick(w->TBSettimane, Qt::Key_PageUp);
-    QVERIFY(w->TBSettimane->position() != 14);
-    QCOMPARE(w->data().TprogressiSettimana->asInteger(), w->TBSettimane->position());
-    QVERIFY(w->data().TesamiWeekstart->asInteger() <= w->TBSettimane->position());
+    control<TrackBar>(w, "TBSettimane")->setFocus();
+    QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_PageUp);
+    QVERIFY(control<TrackBar>(w, "TBSettimane")->position() != 14);
+    QCOMPARE(w->data().TprogressiSettimana->asInteger(), control<TrackBar>(w, "TBSettimane")->position());
+    QVERIFY(w->data().TesamiWeekstart->asInteger() <= control<TrackBar>(w, "TBSettimane")->position());
     QCOMPARE(w->data().Tprogressi->state(), Table::Browse);
 
-    const auto atClose = readErrorBox(200);
+    boxes = std::make_unique<BoxWatch>();
     QVERIFY(w->close()); // a box would have run inside the close
-    QVERIFY2(!atClose->seen, qPrintable(atClose->text));
+    QCOMPARE(boxes->seen, QStringList());
     QCOMPARE(snapshot(m_dir->path()), before);
 }
 
@@ -957,13 +964,14 @@ void TestStartup::datesBeforeDayZeroStayPut()
     const QString settings = m_dir->file(QStringLiteral("nidora.db"));
     for (int start = 1; start <= 3; ++start) {
         m_window.create();
-        m_window->DMestruazione->setValue(DateValue::fromDateTime(QDate(2000, 1, 1), QTime(18, 0)));
+        control<DatePicker>(m_window.get(), "DMestruazione")
+            ->setValue(DateValue::fromDateTime(QDate(2000, 1, 1), QTime(18, 0)));
         m_window->show();
         TFNidora *w = m_window.get();
-        QCOMPARE(w->DMestruazione->date(), date);
-        QCOMPARE(w->DMestruazione->timeOfDay(), QTime(18, 0));
-        QCOMPARE(w->Ldpp->text(), date.addDays(280).toString(QStringLiteral("dd/MM/yyyy")));
-        QCOMPARE(w->LDayLeft->text(), QString::number(date.daysTo(kToday) - 280));
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), date);
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->timeOfDay(), QTime(18, 0));
+        QCOMPARE(control<Label>(w, "Ldpp")->text(), date.addDays(280).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(control<Label>(w, "LDayLeft")->text(), QString::number(date.daysTo(kToday) - 280));
         QVERIFY(w->close());
         m_window.reset();
         QCOMPARE(sqlite3Query(settings, QStringLiteral("SELECT DUM FROM nidora")), date.toString(Qt::ISODate));
@@ -991,7 +999,7 @@ void TestStartup::windowsCreatedInOrder()
 
     FNidora->show();
     QVERIFY(QTest::qWaitForWindowExposed(FNidora));
-    QCOMPARE(FNidora->Lsettimane->text(), QStringLiteral("0"));
+    QCOMPARE(control<Label>(FNidora, "Lsettimane")->text(), QStringLiteral("0"));
     QVERIFY(FNidora->close());
     QStringList destroyed;
     for (QObject *window : std::initializer_list<QObject *>{FNidora, FQresami, Fsplash, FParametri, &FNidora->data()}) {

@@ -17,6 +17,7 @@
 #include "F_Main.h"
 #include "NidoraProgram.h"
 #include "Table.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -73,12 +74,12 @@ void command(const QByteArray &line)
     if (line == "close")
         FNidora->close();
     else if (line == "print")
-        FNidora->BBStampa->click();
+        control<QPushButton>(FNidora, "BBStampa")->click();
     else if (line == "ask")
-        FNidora->BBNew->click();
+        control<QPushButton>(FNidora, "BBNew")->click();
     else if (line == "new") {
         g_answerYes = true;
-        FNidora->BBNew->click();
+        control<QPushButton>(FNidora, "BBNew")->click();
     } else if (line.startsWith("type ")) {
         QWidget *box = QApplication::activeModalWidget();
         auto *edit = box ? box->findChild<QLineEdit *>(QStringLiteral("inputEdit")) : nullptr;
@@ -88,7 +89,7 @@ void command(const QByteArray &line)
     } else if (line == "setup")
         FNidora->findChild<QAction *>(QStringLiteral("ModificaAnalisi1"))->trigger();
     else if (line == "info")
-        FNidora->BBInfo->click();
+        control<QPushButton>(FNidora, "BBInfo")->click();
     else if (line == "export")
         FNidora->findChild<QAction *>(QStringLiteral("EsportaCalendario1"))->trigger();
     else if (line == "pagesetup") {
@@ -110,9 +111,9 @@ void onStart()
         if (!FNidora || !FNidora->isVisible() || QApplication::activeModalWidget())
             return;
         timer->stop();
-        QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("Giulia Rossi"));
-        FNidora->DBMemo5->setFocus();
-        QTest::keyClicks(FNidora->DBMemo5, QStringLiteral("nota in sospeso"));
+        QTest::keyClicks(control<DBEdit>(FNidora, "DBEMamma"), QStringLiteral("Giulia Rossi"));
+        control<DBMemo>(FNidora, "DBMemo5")->setFocus();
+        QTest::keyClicks(control<DBMemo>(FNidora, "DBMemo5"), QStringLiteral("nota in sospeso"));
         say("ready");
         auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(input, &QSocketNotifier::activated, qApp, [input] {

@@ -7,6 +7,7 @@
 #include "NidoraData.h"
 #include "NidoraProgram.h"
 #include "Table.h"
+#include "TestSupport.h"
 #include "Termination.h"
 
 #include <QPushButton>
@@ -20,8 +21,8 @@ int main(int argc, char **argv)
     const NidoraProgram windows;
     closeOnTermination(FNidora);
     FNidora->show();
-    FNidora->DBMemo5->setFocus();
-    QTest::keyClicks(FNidora->DBMemo5, QStringLiteral("nota in sospeso"));
+    control<DBMemo>(FNidora, "DBMemo5")->setFocus();
+    QTest::keyClicks(control<DBMemo>(FNidora, "DBMemo5"), QStringLiteral("nota in sospeso"));
     if (FNidora->data().Tprogressi->state() != Table::Edit)
         return 3;
     auto ready = [] {
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "info") == 0) {
         QTimer::singleShot(0, [ready] {
             QTimer::singleShot(200, ready);
-            FNidora->BBInfo->click();
+            control<QPushButton>(FNidora, "BBInfo")->click();
         });
     } else {
         ready();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -116,6 +117,34 @@ private:
 void answerModal(std::function<void(QWidget *)> answer, int timeoutMs)
 {
     ModalAnswerer::instance()->pending.append({std::move(answer), QDeadlineTimer(timeoutMs), currentTest()});
+}
+
+BoxWatch::BoxWatch()
+{
+    qApp->installEventFilter(this);
+}
+
+BoxWatch::~BoxWatch()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool BoxWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    if (!window->isWindow() || !window->isModal())
+        return false;
+    seen << dialogText(window);
+    const QPointer<QWidget> box(window);
+    QTimer::singleShot(0, window, [box] {
+        if (auto *dialog = qobject_cast<QDialog *>(box.data()))
+            dialog->reject();
+        else if (box)
+            box->close();
+    });
+    return false;
 }
 
 void readMessageAfterSaving(QString *text)

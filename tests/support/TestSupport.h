@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -37,6 +38,20 @@ T *control(const QObject *window, const char *name)
 // within timeoutMs during the same test (answers armed before go first).
 // Call it before the code that opens the window.
 void answerModal(std::function<void(QWidget *dialog)> answer, int timeoutMs = 60000);
+
+// Notes every modal window that shows while it lives and closes it at once,
+// for a test that says no box appears: a box runs inside the call that
+// shows it, so it has been noted by the time that call returns.
+class BoxWatch : public QObject
+{
+public:
+    BoxWatch();
+    ~BoxWatch() override;
+    QStringList seen; // the text of each box, in order
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // Reads the text of the next message box into *text and closes it. A file
 // dialog on the way is left to its own answer, and the file dialog's question

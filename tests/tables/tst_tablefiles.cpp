@@ -2,8 +2,8 @@
 // on first start (once, by several programs starting together) and their
 // private mode, dates as ISO text, durable posts, files that exist but cannot
 // be used (never overwritten), read-only files and folders, posts that change
-// nothing, the cause each error names, and the session's network control
-// directory.
+// nothing, the cause each error names, and the working folder the session
+// needs.
 
 #include "Clock.h"
 #include "DatabaseError.h"
@@ -118,8 +118,6 @@ private slots:
     void postThatChangesNothing();
     void causeOfFailedPost_data();
     void causeOfFailedPost();
-    void netFileDir_data();
-    void netFileDir();
     void sessionNeedsWorkingFolder();
     void folderLock();
     void fileLockedByAnotherProgram_data();
@@ -722,35 +720,6 @@ void TestTableFiles::causeOfFailedPost()
     t.cancel();
     QCOMPARE(errorOf([&] { t.remove(); }), QString(error).replace(QStringLiteral("save"), QStringLiteral("delete")));
     QCOMPARE(folderSnapshot(m_dir->path()), before);
-}
-
-void TestTableFiles::netFileDir_data()
-{
-    QTest::addColumn<QString>("dir");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("working folder") << "." << true;
-    QTest::newRow("existing folder") << "sotto" << true;
-    QTest::newRow("missing folder") << "manca" << false;
-    QTest::newRow("a file") << "un_file" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestTableFiles::netFileDir()
-{
-    QFETCH(QString, dir);
-    QFETCH(bool, accepted);
-    QDir(m_dir->path()).mkdir(QStringLiteral("sotto"));
-    writeAll(m_dir->file(QStringLiteral("un_file")), "x");
-    const QString full = dir.isEmpty() ? dir : m_dir->file(dir);
-
-    const QString error = errorOf([&] { m_session->setNetFileDir(full); });
-    QCOMPARE(error.isEmpty(), accepted);
-    if (accepted) {
-        QCOMPARE(m_session->netFileDir(), full);
-    } else {
-        QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(full)), qPrintable(error));
-        QVERIFY(m_session->netFileDir().isEmpty());
-    }
 }
 
 void TestTableFiles::sessionNeedsWorkingFolder()

@@ -85,18 +85,18 @@ void TestInfo::layout()
                                   Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         QVERIFY(!flags.testFlag(absent));
 
-    QCOMPARE(w->Image2->pos(), QPoint(8, 24));
-    QCOMPARE(w->Image2->size(), QSize(140, 84));
-    QCOMPARE(w->Image1->pos(), QPoint(192, 8));
-    QCOMPARE(w->Image1->size(), QSize(400, 110));
-    QCOMPARE(w->Image2->pixmap().toImage(), QImage(QStringLiteral(":/images/logo.bmp")));
-    QCOMPARE(w->Image1->pixmap().toImage(), QImage(QStringLiteral(":/images/banner.jpg")));
+    QCOMPARE(control<Image>(w, "Image2")->pos(), QPoint(8, 24));
+    QCOMPARE(control<Image>(w, "Image2")->size(), QSize(140, 84));
+    QCOMPARE(control<Image>(w, "Image1")->pos(), QPoint(192, 8));
+    QCOMPARE(control<Image>(w, "Image1")->size(), QSize(400, 110));
+    QCOMPARE(control<Image>(w, "Image2")->pixmap().toImage(), QImage(QStringLiteral(":/images/logo.bmp")));
+    QCOMPARE(control<Image>(w, "Image1")->pixmap().toImage(), QImage(QStringLiteral(":/images/banner.jpg")));
 
     const QList<std::tuple<Label *, QPoint, QString, int, bool>> labels{
-        {w->Label3, {128, 117}, QString(), 10, false},
-        {w->Label1, {160, 120}, QStringLiteral("Nidora Ver. 1.6"), 24, true},
-        {w->Label2, {8, 360}, QStringLiteral("Release 1.6.0"), 8, false},
-        {w->Label4, {8, 376}, QString(), 8, false},
+        {control<Label>(w, "Label3"), {128, 117}, QString(), 10, false},
+        {control<Label>(w, "Label1"), {160, 120}, QStringLiteral("Nidora Ver. 1.6"), 24, true},
+        {control<Label>(w, "Label2"), {8, 360}, QStringLiteral("Release 1.6.0"), 8, false},
+        {control<Label>(w, "Label4"), {8, 376}, QString(), 8, false},
     };
     for (const auto &[label, pos, text, points, bold] : labels) {
         QCOMPARE(label->pos(), pos);
@@ -105,14 +105,14 @@ void TestInfo::layout()
         QCOMPARE(label->font().pixelSize(), qRound(points * 96.0 / 72.0));
         QCOMPARE(label->font().bold(), bold);
     }
-    QVERIFY(w->Label4->text().contains(QStringLiteral("2005")));
+    QVERIFY(control<Label>(w, "Label4")->text().contains(QStringLiteral("2005")));
 
-    QCOMPARE(w->RichEdit1->geometry(), QRect(8, 160, 585, 193));
-    QVERIFY(!w->RichEdit1->isReadOnly());
-    QCOMPARE(w->BitBtn1->geometry(), QRect(264, 392, 75, 25));
-    QCOMPARE(w->BitBtn1->text(), QStringLiteral("OK"));
+    QCOMPARE(control<QTextEdit>(w, "RichEdit1")->geometry(), QRect(8, 160, 585, 193));
+    QVERIFY(!control<QTextEdit>(w, "RichEdit1")->isReadOnly());
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->geometry(), QRect(264, 392, 75, 25));
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("OK"));
 
-    const QStringList lines = w->RichEdit1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = control<QTextEdit>(w, "RichEdit1")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);
     QCOMPARE(lines.at(1), QStringLiteral("è un programma totalmente gratuito e liberamente distribuibile ad altri"));
     QCOMPARE(lines.at(4),
@@ -129,10 +129,10 @@ void TestInfo::onlyOkCloses()
     bool stillOpen = false;
     QRect frame;
     QWidget *focus = nullptr;
-    QWidget *shown = open(FNidora->BBInfo, [&] {
+    QWidget *shown = open(control<QPushButton>(FNidora, "BBInfo"), [&] {
         focus = Fsplash->focusWidget();
         frame = Fsplash->frameGeometry();
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Escape);
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Escape);
         QTest::keyClick(Fsplash, Qt::Key_Escape);
         Fsplash->close(); // what the window system asks on Alt+F4
         stillOpen = Fsplash->isVisible() && QApplication::activeModalWidget() == Fsplash;
@@ -140,7 +140,7 @@ void TestInfo::onlyOkCloses()
     QCOMPARE(shown, Fsplash);
     QVERIFY(stillOpen);
     QVERIFY(!Fsplash->isVisible());
-    QCOMPARE(focus, Fsplash->RichEdit1);
+    QCOMPARE(focus, control<QTextEdit>(Fsplash, "RichEdit1"));
     // Centred on the screen, to the pixel that an odd size leaves over.
     const QPoint offCentre = frame.center() - Fsplash->screen()->geometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 1,
@@ -149,12 +149,13 @@ void TestInfo::onlyOkCloses()
 
 void TestInfo::bothDoorsOpenTheSameWindow()
 {
-    QWidget *fromButton = open(FNidora->BBInfo, [] {
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(Fsplash->RichEdit1, QStringLiteral("Scritto a mano. "));
+    QWidget *fromButton = open(control<QPushButton>(FNidora, "BBInfo"), [] {
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(control<QTextEdit>(Fsplash, "RichEdit1"), QStringLiteral("Scritto a mano. "));
     });
     QString text;
-    QWidget *fromLogo = open(FNidora->Image3, [&] { text = Fsplash->RichEdit1->toPlainText(); });
+    QWidget *fromLogo = open(control<Image>(FNidora, "Image3"),
+                             [&] { text = control<QTextEdit>(Fsplash, "RichEdit1")->toPlainText(); });
     QCOMPARE(fromButton, Fsplash);
     QCOMPARE(fromLogo, Fsplash);
     QVERIFY(text.startsWith(QStringLiteral("Scritto a mano. ") + TFsplash::creditLines().first()));

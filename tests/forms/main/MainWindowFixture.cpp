@@ -101,7 +101,7 @@ void MainWindowFixture::close()
 
 void MainWindowFixture::selectWeek(int week)
 {
-    TrackBar *bar = m_window->TBSettimane;
+    TrackBar *bar = control<TrackBar>(m_window.get(), "TBSettimane");
     QTest::keyClick(bar, Qt::Key_Home);
     while (bar->position() < week)
         QTest::keyClick(bar, Qt::Key_Right);

@@ -76,15 +76,15 @@ private:
 
 void TestDatingWindow::fromPopupMenu(TFNidora *w, const std::function<void(DatingDialog *)> &answer)
 {
-    QTest::mouseClick(w->DMestruazione, Qt::RightButton, {}, QPoint(20, 10));
-    QVERIFY(QTest::qWaitFor([w] { return w->PMDatazione->isVisible(); }));
+    QTest::mouseClick(control<DatePicker>(w, "DMestruazione"), Qt::RightButton, {}, QPoint(20, 10));
+    QVERIFY(QTest::qWaitFor([w] { return control<QMenu>(w, "PMDatazione")->isVisible(); }));
     bool answered = false;
     answerNamed(QStringLiteral("DatingDialog"), [&](QWidget *d) {
         answered = true;
         answer(qobject_cast<DatingDialog *>(d));
     });
-    const QRect item = w->PMDatazione->actionGeometry(w->Datazione1);
-    QTest::mouseClick(w->PMDatazione, Qt::LeftButton, {}, item.center());
+    const QRect item = control<QMenu>(w, "PMDatazione")->actionGeometry(control<QAction>(w, "Datazione1"));
+    QTest::mouseClick(control<QMenu>(w, "PMDatazione"), Qt::LeftButton, {}, item.center());
     QVERIFY(answered);
 }
 
@@ -104,9 +104,9 @@ void TestDatingWindow::scanMovesEveryFigure()
     F f;
     f.writeStandardTables(70);
     TFNidora *w = f.open();
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("10"));
-    QCOMPARE(w->LDatazione->text(), QString());
-    const QString typed = w->DMestruazione->text();
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("10"));
+    QCOMPARE(control<Label>(w, "LDatazione")->text(), QString());
+    const QString typed = control<DatePicker>(w, "DMestruazione")->text();
 
     QString figures, reason;
     fromPopupMenu(w, [&](DatingDialog *d) {
@@ -129,19 +129,20 @@ void TestDatingWindow::scanMovesEveryFigure()
                                     "mestruazione di 23 giorni, più dei 7 ammessi."));
 
     auto checkScanInForce = [&] {
-        QCOMPARE(w->DMestruazione->text(), typed); // the typed period stays
-        QCOMPARE(w->Lsettimane->text(), QStringLiteral("13"));
-        QCOMPARE(w->Lgiorni->text(), QStringLiteral("2"));
-        QCOMPARE(w->Ldpp->text(), DateFormat::formatDate(QDate(2026, 9, 5)));
-        QCOMPARE(w->LDayLeft->text(), QStringLiteral("-187"));
-        QCOMPARE(w->LConcepimento->text(), QStringLiteral("11"));
-        QCOMPARE(w->TBSettimane->position(), 13);
-        QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(13));
-        QCOMPARE(w->DBText1->text(), F::periodTitle(12, 20));
-        QCOMPARE(w->LDatazione->text(), QStringLiteral("(da ecografia)"));
-        QVERIFY(w->LDatazione->isVisible());
-        QCOMPARE(w->Label7->accessibleName(), QStringLiteral("Data presunta parto (da ecografia)"));
-        QVERIFY(w->Ldpp->accessibleName().startsWith(QStringLiteral("Data presunta parto (da ecografia)")));
+        QCOMPARE(control<DatePicker>(w, "DMestruazione")->text(), typed); // the typed period stays
+        QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("13"));
+        QCOMPARE(control<Label>(w, "Lgiorni")->text(), QStringLiteral("2"));
+        QCOMPARE(control<Label>(w, "Ldpp")->text(), DateFormat::formatDate(QDate(2026, 9, 5)));
+        QCOMPARE(control<Label>(w, "LDayLeft")->text(), QStringLiteral("-187"));
+        QCOMPARE(control<Label>(w, "LConcepimento")->text(), QStringLiteral("11"));
+        QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 13);
+        QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(13));
+        QCOMPARE(control<DBText>(w, "DBText1")->text(), F::periodTitle(12, 20));
+        QCOMPARE(control<Label>(w, "LDatazione")->text(), QStringLiteral("(da ecografia)"));
+        QVERIFY(control<Label>(w, "LDatazione")->isVisible());
+        QCOMPARE(control<Label>(w, "Label7")->accessibleName(), QStringLiteral("Data presunta parto (da ecografia)"));
+        QVERIFY(control<Label>(w, "Ldpp")->accessibleName().startsWith(
+            QStringLiteral("Data presunta parto (da ecografia)")));
     };
     checkScanInForce();
     QCOMPARE(f.column(QStringLiteral("nidora.db"), QStringLiteral("CRL")), QStringList{QStringLiteral("600")});
@@ -156,11 +157,11 @@ void TestDatingWindow::scanMovesEveryFigure()
         choose(d, "menstrual");
         clickButton(d, QStringLiteral("OK"));
     });
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("10"));
-    QCOMPARE(w->Ldpp->text(), DateFormat::formatDate(F::kToday.addDays(210)));
-    QCOMPARE(w->TBSettimane->position(), 10);
-    QCOMPARE(w->LDatazione->text(), QString());
-    QCOMPARE(w->Label7->accessibleName(), QStringLiteral("Data presunta parto"));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("10"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), DateFormat::formatDate(F::kToday.addDays(210)));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 10);
+    QCOMPARE(control<Label>(w, "LDatazione")->text(), QString());
+    QCOMPARE(control<Label>(w, "Label7")->accessibleName(), QStringLiteral("Data presunta parto"));
     QCOMPARE(f.column(QStringLiteral("nidora.db"), QStringLiteral("Datazione")), QStringList{QString()});
 }
 
@@ -183,9 +184,9 @@ void TestDatingWindow::oldFileGainsTheFields()
              QStringLiteral("11")); // id and ten fields
     QCOMPARE(sqlite3Query(file, kOldColumns), before);
     // As before: the period dates the pregnancy.
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("10"));
-    QCOMPARE(w->Ldpp->text(), DateFormat::formatDate(F::kToday.addDays(210)));
-    QCOMPARE(w->LDatazione->text(), QString());
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("10"));
+    QCOMPARE(control<Label>(w, "Ldpp")->text(), DateFormat::formatDate(F::kToday.addDays(210)));
+    QCOMPARE(control<Label>(w, "LDatazione")->text(), QString());
     f.close();
     QCOMPARE(sqlite3Query(file, kOldColumns), before);
     QCOMPARE(f.fileBytes(QStringLiteral("esami.DB")), exams);
@@ -204,7 +205,7 @@ void TestDatingWindow::readOnlyFileLosesNothing()
     const QByteArray bytes = f.fileBytes(QStringLiteral("nidora.db"));
 
     TFNidora *w = f.open();
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("10"));
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("10"));
     QCOMPARE(f.fileBytes(QStringLiteral("nidora.db")), bytes);
 
     QString error;
@@ -224,7 +225,7 @@ void TestDatingWindow::readOnlyFileLosesNothing()
         kept = dialog->input();
         dialog->reject();
     });
-    QTest::keyClick(w->TBSettimane, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_D, Qt::ControlModifier);
 
     QVERIFY2(error.contains(QStringLiteral("Table \"nidora.db\": cannot save the record: the file is read-only")),
              qPrintable(error));
@@ -233,8 +234,8 @@ void TestDatingWindow::readOnlyFileLosesNothing()
     QCOMPARE(kept.embryoDays, 5);
     QCOMPARE(kept.eventDate, F::kToday.addDays(-60));
     // Nothing changed on screen or on disk; the window closes without a word.
-    QCOMPARE(w->Lsettimane->text(), QStringLiteral("10"));
-    QCOMPARE(w->LDatazione->text(), QString());
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), QStringLiteral("10"));
+    QCOMPARE(control<Label>(w, "LDatazione")->text(), QString());
     f.close();
     QCOMPARE(f.fileBytes(QStringLiteral("nidora.db")), bytes);
 }

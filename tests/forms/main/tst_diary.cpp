@@ -192,10 +192,10 @@ void TestDiary::addAppointment(const QDate &date, const QString &description, co
 // The whole "Nuovo" road: pick the date, Yes, type the description, OK.
 void TestDiary::clickNuovo(const QDate &date, const QString &description)
 {
-    m_form->DTPAppuntamento->setPickedDate(date);
+    control<DatePicker>(m_form.get(), "DTPAppuntamento")->setPickedDate(date);
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
     const auto input = answer(QStringLiteral("inputBox"), typeAndPress(description, QStringLiteral("OK")));
-    QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBNew"), Qt::LeftButton);
     QVERIFY(question->shown);
     QVERIFY(input->shown);
 }
@@ -203,7 +203,7 @@ void TestDiary::clickNuovo(const QDate &date, const QString &description)
 QStringList TestDiary::gridRows() const
 {
     QStringList rows;
-    const QAbstractItemModel *model = m_form->DBGrid1->model();
+    const QAbstractItemModel *model = control<DBGrid>(m_form.get(), "DBGrid1")->model();
     for (int r = 0; r < model->rowCount(); ++r)
         rows << model->index(r, 0).data().toString() + QStringLiteral(" | ") + model->index(r, 1).data().toString();
     return rows;
@@ -211,14 +211,14 @@ QStringList TestDiary::gridRows() const
 
 void TestDiary::clickRow(int row, int column)
 {
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, column)).center());
 }
 
 QLineEdit *TestDiary::editFirstDate()
 {
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     clickRow(0, 0);
     QTest::keyClick(grid, Qt::Key_F2);
     return qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
@@ -226,9 +226,9 @@ QLineEdit *TestDiary::editFirstDate()
 
 void TestDiary::questionNamesThePickedDate()
 {
-    m_form->DTPAppuntamento->setPickedDate(QDate(2011, 3, 5));
+    control<DatePicker>(m_form.get(), "DTPAppuntamento")->setPickedDate(QDate(2011, 3, 5));
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
-    QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBNew"), Qt::LeftButton);
     QVERIFY(question->shown);
     QCOMPARE(question->text, QStringLiteral("Vuoi aggiungere un nuovo appuntamento per il 05/03/2011"));
     QCOMPARE(question->icon, QMessageBox::Question);
@@ -254,10 +254,10 @@ void TestDiary::nuovoStoresTheAppointment()
     QFETCH(QString, button);
     QFETCH(QVariant, stored);
 
-    m_form->DTPAppuntamento->setPickedDate(QDate(2011, 3, 5));
+    control<DatePicker>(m_form.get(), "DTPAppuntamento")->setPickedDate(QDate(2011, 3, 5));
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
     const auto input = answer(QStringLiteral("inputBox"), typeAndPress(typed, button));
-    QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBNew"), Qt::LeftButton);
     QVERIFY(question->shown);
     QVERIFY(input->shown);
     QCOMPARE(input->title, QStringLiteral("Descrizione"));
@@ -273,7 +273,7 @@ void TestDiary::nuovoStoresTheAppointment()
     QCOMPARE(rows.at(0).at(1), stored);
     // The grid shows it, its date in the display format, and it is the current row.
     QCOMPARE(gridRows(), QStringList{QStringLiteral("05/03/2011 | ") + stored.toString()});
-    QCOMPARE(m_form->DBGrid1->currentIndex().row(), 0);
+    QCOMPARE(control<DBGrid>(m_form.get(), "DBGrid1")->currentIndex().row(), 0);
 }
 
 void TestDiary::noToTheQuestionAddsNothing()
@@ -285,13 +285,13 @@ void TestDiary::noToTheQuestionAddsNothing()
 
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
     const auto input = answer(QStringLiteral("inputBox"), press(QStringLiteral("OK")), 300);
-    QTest::mouseClick(m_form->BBNew, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBNew"), Qt::LeftButton);
     QVERIFY(question->shown);
     QVERIFY(!input->shown); // it would have run inside the click
     QCOMPARE(storedAppointments().size(), 2);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
-    QCOMPARE(m_form->DBGrid1->currentIndex().row(), 0);
+    QCOMPARE(control<DBGrid>(m_form.get(), "DBGrid1")->currentIndex().row(), 0);
 }
 
 void TestDiary::diaryReadsByDateThenEntry()
@@ -304,7 +304,7 @@ void TestDiary::diaryReadsByDateThenEntry()
                                "02/04/2011 | terza per data", "02/04/2011 | stesso giorno, dopo"};
     QCOMPARE(gridRows(), expected);
     // The last one added is the current row, wherever it landed.
-    QCOMPARE(m_form->DBGrid1->currentIndex().row(), 1);
+    QCOMPARE(control<DBGrid>(m_form.get(), "DBGrid1")->currentIndex().row(), 1);
 
     // The same order after the program starts again.
     m_form->close();
@@ -333,7 +333,7 @@ void TestDiary::cancellaDeletesTheSelectedAppointment()
     clickRow(1);
 
     const auto question = answer(QStringLiteral("confirmBox"), press(button));
-    QTest::mouseClick(m_form->BBCancella, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBCancella"), Qt::LeftButton);
     QVERIFY(question->shown);
     QCOMPARE(question->text, QStringLiteral("Vuoi cancellare l'appuntamento selezionato?"));
     QCOMPARE(question->icon, QMessageBox::Warning);
@@ -349,7 +349,7 @@ void TestDiary::cancellaOnAnEmptyDiary()
 {
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
     const auto error = answer(QStringLiteral("errorBox"), press(QStringLiteral("OK")));
-    QTest::mouseClick(m_form->BBCancella, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBCancella"), Qt::LeftButton);
     QVERIFY(question->shown);
     QVERIFY(error->shown);
     QCOMPARE(error->text, QStringLiteral("Cannot perform this operation on an empty dataset"));
@@ -357,7 +357,7 @@ void TestDiary::cancellaOnAnEmptyDiary()
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(m_form->data().TPrenotazioni->recordCount(), 0);
     QCOMPARE(storedAppointments().size(), 0);
-    QCOMPARE(m_form->DBGrid1->model()->rowCount(), 0);
+    QCOMPARE(control<DBGrid>(m_form.get(), "DBGrid1")->model()->rowCount(), 0);
 }
 
 void TestDiary::cancellaAbandonsAPendingRow()
@@ -365,7 +365,7 @@ void TestDiary::cancellaAbandonsAPendingRow()
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
     addAppointment(QDate(2011, 3, 10), QStringLiteral("seconda"));
     // A new row begun in the grid, past the last one, with a description typed.
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     clickRow(1);
     QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Insert);
@@ -375,7 +375,7 @@ void TestDiary::cancellaAbandonsAPendingRow()
     QTest::keyClicks(edit, QStringLiteral("isita"));
 
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("Yes")));
-    QTest::mouseClick(m_form->BBCancella, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(m_form.get(), "BBCancella"), Qt::LeftButton);
     QVERIFY(question->shown);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(gridRows(), (QStringList{"05/03/2011 | prima", "10/03/2011 | seconda"}));
@@ -386,7 +386,7 @@ void TestDiary::notesFollowTheCurrentAppointment()
 {
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"), QStringLiteral("portare le analisi"));
     addAppointment(QDate(2011, 3, 10), QStringLiteral("seconda"), QStringLiteral("a digiuno"));
-    DBMemo *notes = m_form->DBMemo3;
+    DBMemo *notes = control<DBMemo>(m_form.get(), "DBMemo3");
     clickRow(0);
     QCOMPARE(notes->toPlainText(), QStringLiteral("portare le analisi"));
     clickRow(1);
@@ -414,7 +414,7 @@ void TestDiary::badDateTypedInTheGridStaysInEdit()
 {
     QFETCH(QString, typed);
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     QLineEdit *edit = editFirstDate();
     QVERIFY(edit);
     QCOMPARE(edit->text(), QStringLiteral("05/03/2011"));
@@ -440,7 +440,7 @@ void TestDiary::badDateTypedInTheGridStaysInEdit()
 void TestDiary::badDateInTheGridStopsTheClose()
 {
     addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     QLineEdit *edit = editFirstDate();
     QVERIFY(edit);
     edit->selectAll();

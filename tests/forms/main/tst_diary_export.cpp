@@ -138,7 +138,7 @@ void TestDiaryExport::add(const Appointment &a)
 // With errorBox, the error box that follows is read and closed.
 void TestDiaryExport::exportFromMenu(const QString &path, QString *errorBox)
 {
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     auto *menu = grid->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"));
     QVERIFY(menu);
     const QPoint at = grid->viewport()->rect().center();
@@ -247,7 +247,7 @@ void TestDiaryExport::undatedAppointmentIsLeftOut()
 {
     add(kThree.at(0));
     // A row begun in the grid with only a description.
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Right);
@@ -294,7 +294,7 @@ void TestDiaryExport::exportOverTheProgramsOwnTable()
 void TestDiaryExport::cancelWritesNothing()
 {
     add(kThree.at(0));
-    DBGrid *grid = m_form->DBGrid1;
+    DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
     auto *menu = grid->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"));
     const QPoint at = grid->viewport()->rect().center();
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));

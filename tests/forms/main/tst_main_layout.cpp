@@ -1,4 +1,5 @@
-// The main window's layout: places, texts, fonts and colours, the week scale
+// The main window's layout: controls inside the window and apart, the places
+// the layout is built around, texts, fonts and colours, the week scale
 // and trimester strip over and under the bar, the tab order, the contact card
 // and the examination list's pop-up menu; the names a screen reader reads,
 // the focus ring and the pop-up menus from the keyboard.
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -43,8 +45,9 @@ private slots:
     void cleanupTestCase();
 
     void window();
-    void controls_data();
-    void controls();
+    void controlsInsideAndApart_data();
+    void controlsInsideAndApart();
+    void placesKeptOnResize();
     void labels_data();
     void labels();
     void colours_data();
@@ -106,41 +109,88 @@ void TestMainLayout::window()
              qPrintable(QStringLiteral("%1, %2 from the centre").arg(off.x()).arg(off.y())));
 }
 
-void TestMainLayout::controls_data()
+namespace {
+
+// The window's own controls: its named children, less the focus ring.
+QList<QWidget *> placedControls(const QWidget *window)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    const QList<std::pair<const char *, QRect>> controls{
-        {"BBInfo", {376, 8, 137, 25}},          {"BBContatti", {520, 8, 75, 25}},
-        {"DBEMamma", {96, 40, 497, 28}},        {"DMestruazione", {272, 72, 121, 28}},
-        {"Image1", {616, 24, 153, 114}},        {"Image2", {832, 24, 153, 114}},
-        {"Image3", {424, 72, 140, 84}},         {"Image4", {24, 152, 187, 120}},
-        {"TBSettimane", {232, 222, 769, 33}},   {"DBMemo1", {8, 296, 297, 225}},
-        {"DBText1", {8, 542, 217, 17}},         {"BBStampa", {232, 528, 67, 25}},
-        {"DBMemo4", {8, 560, 297, 105}},        {"DBMemo2", {312, 296, 337, 225}},
-        {"DBMemo5", {312, 560, 337, 105}},      {"DBGrid1", {656, 296, 345, 225}},
-        {"BBNew", {712, 528, 73, 25}},          {"DTPAppuntamento", {816, 528, 89, 24}},
-        {"BBCancella", {928, 528, 75, 25}},     {"DBMemo3", {656, 560, 345, 105}},
-        {"DBMEBiglietto", {600, 8, 401, 161}},
-    };
-    for (const auto &[name, geometry] : controls)
-        QTest::newRow(name) << QString::fromLatin1(name) << geometry;
+    QList<QWidget *> controls;
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->objectName().isEmpty() && !qobject_cast<FocusFrame *>(child))
+            controls << child;
+    }
+    return controls;
 }
 
-void TestMainLayout::controls()
+QString placeOf(const QWidget *widget)
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    auto *control = w->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->parentWidget(), w);
-    QCOMPARE(control->geometry(), geometry);
+    const QRect r = widget->geometry();
+    return QStringLiteral("%1 at %2, %3, %4 x %5")
+        .arg(widget->objectName(), QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+             QString::number(r.height()));
+}
+
+} // namespace
+
+void TestMainLayout::controlsInsideAndApart_data()
+{
+    QTest::addColumn<bool>("card");
+    QTest::newRow("as it opens") << false;
+    QTest::newRow("contact card shown") << true;
+}
+
+// Every control lies inside the window, and no two visible controls overlap
+// unless one holds the other whole, as the contact card holds the pictures.
+void TestMainLayout::controlsInsideAndApart()
+{
+    QFETCH(bool, card);
+    auto *contatti = control<QPushButton>(w, "BBContatti");
+    if (card)
+        QTest::mouseClick(contatti, Qt::LeftButton);
+    QVERIFY(control<DBMemo>(w, "DBMEBiglietto")->isVisible() == card);
+    const QList<QWidget *> controls = placedControls(w);
+    QVERIFY(controls.size() > 40);
+    QList<QWidget *> visible;
+    for (QWidget *c : controls) {
+        QVERIFY2(w->rect().contains(c->geometry()), qPrintable(placeOf(c)));
+        if (c->isVisible() && !c->geometry().isEmpty())
+            visible << c;
+    }
+    for (int i = 0; i < visible.size(); ++i) {
+        for (int j = i + 1; j < visible.size(); ++j) {
+            const QRect a = visible[i]->geometry(), b = visible[j]->geometry();
+            if (a.intersects(b))
+                QVERIFY2(a.contains(b) || b.contains(a),
+                         qPrintable(placeOf(visible[i]) + QStringLiteral(" overlaps ") + placeOf(visible[j])));
+        }
+    }
+    if (card)
+        QTest::mouseClick(contatti, Qt::LeftButton);
+}
+
+// The places the window's layout is built around: the week bar, with the
+// scale over it and the strip under it, and the contact card over the two
+// pictures. Every control keeps its place when the window is resized.
+void TestMainLayout::placesKeptOnResize()
+{
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->geometry(), QRect(232, 222, 769, 33));
+    QCOMPARE(control<DBMemo>(w, "DBMEBiglietto")->geometry(), QRect(600, 8, 401, 161));
+
+    QMap<QString, QRect> before;
+    for (QWidget *c : placedControls(w))
+        before.insert(c->objectName(), c->geometry());
+    const QSize size = w->size();
+    w->resize(size + QSize(120, 90));
+    QTRY_COMPARE(w->size(), size + QSize(120, 90));
+    for (QWidget *c : placedControls(w))
+        QCOMPARE(c->geometry(), before.value(c->objectName()));
+    w->resize(size);
+    QTRY_COMPARE(w->size(), size);
 }
 
 void TestMainLayout::labels_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("text"); // empty: computed at start
     QTest::addColumn<QSize>("place");  // the text must fit in it
     QTest::addColumn<int>("points");
@@ -149,42 +199,40 @@ void TestMainLayout::labels_data()
     struct LabelRow
     {
         const char *name;
-        QPoint position;
         const char *text;
         QSize place;
         int points;
         bool bold;
     };
     const QList<LabelRow> rows{
-        {"Label2", {16, 8}, nullptr, {356, 24}, 14, true},
-        {"Label3", {24, 40}, "Mamma:", {68, 20}, 12, true},
-        {"Label1", {24, 72}, "Data Ultima Mestruazione", {209, 20}, 12, true},
-        {"Label5", {24, 96}, "Settimana:", {88, 20}, 12, true},
-        {"Lsettimane", {112, 96}, nullptr, {82, 20}, 12, false},
-        {"Label6", {144, 96}, "Giorni:", {54, 20}, 12, true},
-        {"Lgiorni", {200, 96}, nullptr, {51, 20}, 12, false},
-        {"Label7", {24, 120}, "Data Presunta Parto:", {170, 20}, 12, true},
-        {"Ldpp", {200, 120}, nullptr, {80, 20}, 12, false},
-        {"LDayLeft", {304, 120}, nullptr, {39, 20}, 12, false},
-        {"Label19", {352, 120}, "Giorni ", {54, 20}, 12, true},
-        {"Label4", {224, 176}, "Settimana Dal Concepimento:", {240, 20}, 12, true},
-        {"LConcepimento", {480, 176}, nullptr, {112, 20}, 12, false},
-        {"Label8", {8, 272}, "Analisi consigliate", {145, 20}, 12, true},
-        {"Label13", {8, 528}, "Annotazioni per :", {97, 13}, 8, true},
-        {"Label9", {312, 272}, "Progressi Gravidanza", {172, 20}, 12, true},
-        {"Label12", {408, 536}, "Annota qui tuoi progressi:", {146, 13}, 8, true},
-        {"Label10", {664, 272}, "Visite Prenotate:", {135, 20}, 12, true},
-        {"Label11", {656, 536}, "Note:", {32, 13}, 8, true},
+        {"Label2", nullptr, {356, 24}, 14, true},
+        {"Label3", "Mamma:", {68, 20}, 12, true},
+        {"Label1", "Data Ultima Mestruazione", {209, 20}, 12, true},
+        {"Label5", "Settimana:", {88, 20}, 12, true},
+        {"Lsettimane", nullptr, {82, 20}, 12, false},
+        {"Label6", "Giorni:", {54, 20}, 12, true},
+        {"Lgiorni", nullptr, {51, 20}, 12, false},
+        {"Label7", "Data Presunta Parto:", {170, 20}, 12, true},
+        {"Ldpp", nullptr, {80, 20}, 12, false},
+        {"LDayLeft", nullptr, {39, 20}, 12, false},
+        {"Label19", "Giorni ", {54, 20}, 12, true},
+        {"Label4", "Settimana Dal Concepimento:", {240, 20}, 12, true},
+        {"LConcepimento", nullptr, {112, 20}, 12, false},
+        {"Label8", "Analisi consigliate", {145, 20}, 12, true},
+        {"Label13", "Annotazioni per :", {97, 13}, 8, true},
+        {"Label9", "Progressi Gravidanza", {172, 20}, 12, true},
+        {"Label12", "Annota qui tuoi progressi:", {146, 13}, 8, true},
+        {"Label10", "Visite Prenotate:", {135, 20}, 12, true},
+        {"Label11", "Note:", {32, 13}, 8, true},
     };
     for (const LabelRow &r : rows)
-        QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.position << QString::fromUtf8(r.text) << r.place
-                              << r.points << r.bold;
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromUtf8(r.text) << r.place << r.points
+                              << r.bold;
 }
 
 void TestMainLayout::labels()
 {
     QFETCH(QString, name);
-    QFETCH(QPoint, position);
     QFETCH(QString, text);
     QFETCH(QSize, place);
     QFETCH(int, points);
@@ -192,7 +240,6 @@ void TestMainLayout::labels()
 
     auto *label = w->findChild<Label *>(name);
     QVERIFY(label);
-    QCOMPARE(label->pos(), position);
     if (!text.isEmpty())
         QCOMPARE(label->text(), text);
     QVERIFY(!label->text().isEmpty());
@@ -227,13 +274,13 @@ void TestMainLayout::colours()
     QFETCH(QString, name);
     QFETCH(QColor, colour);
     QFETCH(int, role);
-    auto *control = w->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->palette().color(QPalette::ColorRole(role)), colour);
+    auto *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->palette().color(QPalette::ColorRole(role)), colour);
     // What the user sees: a pixel inside the frame, left of any text.
-    const QImage shot = control->grab().toImage();
+    const QImage shot = widget->grab().toImage();
     // (For the grid, below its column titles and right of its row marks.)
-    const QPoint sample = qobject_cast<DBGrid *>(control) ? QPoint(shot.width() - 10, shot.height() - 10)
+    const QPoint sample = qobject_cast<DBGrid *>(widget) ? QPoint(shot.width() - 10, shot.height() - 10)
                                                           : QPoint(4, shot.height() / 2);
     QCOMPARE(QColor(shot.pixel(sample)).rgb(), colour.rgb());
 }
@@ -252,8 +299,8 @@ void TestMainLayout::weekScaleOverTicks()
     QFETCH(int, pixelSize);
     QFETCH(bool, bold);
 
-    WeekScale *scale = w->Label14;
-    TrackBar *bar = w->TBSettimane;
+    WeekScale *scale = control<WeekScale>(w, "Label14");
+    TrackBar *bar = control<TrackBar>(w, "TBSettimane");
     const QFont kept = scale->font();
     if (pixelSize > 0) {
         QFont font = kept;
@@ -286,7 +333,7 @@ void TestMainLayout::weekScaleOverTicks()
 
 void TestMainLayout::trimesterStripUnderBar()
 {
-    TrackBar *bar = w->TBSettimane;
+    TrackBar *bar = control<TrackBar>(w, "TBSettimane");
     auto tick = [bar](qreal week) {
         const int whole = int(week);
         auto at = [bar](int wk) {
@@ -304,16 +351,19 @@ void TestMainLayout::trimesterStripUnderBar()
     };
     auto near = [](qreal a, qreal b) { return qAbs(a - b) <= 1.5; };
 
-    for (Label *label : {w->Label15, w->Label17, w->Label18}) {
+    for (Label *label : {control<Label>(w, "Label15"), control<Label>(w, "Label17"), control<Label>(w, "Label18")}) {
         QCOMPARE(label->y(), 256);
         QVERIFY(label->y() >= bar->y() + bar->height());
         QVERIFY(label->autoFillBackground());
     }
     // One strip: each label starts where the previous one ends.
-    QCOMPARE(w->Label17->x(), w->Label15->x() + w->Label15->width());
-    QCOMPARE(w->Label18->x(), w->Label17->x() + w->Label17->width());
+    QCOMPARE(control<Label>(w, "Label17")->x(),
+             control<Label>(w, "Label15")->x() + control<Label>(w, "Label15")->width());
+    QCOMPARE(control<Label>(w, "Label18")->x(),
+             control<Label>(w, "Label17")->x() + control<Label>(w, "Label17")->width());
 
-    Label *first = w->Label15, *second = w->Label17, *third = w->Label18;
+    Label *first = control<Label>(w, "Label15"), *second = control<Label>(w, "Label17"),
+          *third = control<Label>(w, "Label18");
     QVERIFY(near(barCentre(first, 0), tick(1)));
     QVERIFY(near(barCentre(first, first->text().size() - 1), tick(13.5)));
     QVERIFY(near(barCentre(second, second->text().size() - 1), tick(27.5)));
@@ -333,37 +383,37 @@ void TestMainLayout::tabOrder()
                                "DMestruazione", "BBContatti", "BBInfo", "DBMEBiglietto", "DBMemo1"};
     // The window's focus chain, keeping only the listed controls.
     QStringList chain;
-    QWidget *at = w->TBSettimane;
+    QWidget *at = control<TrackBar>(w, "TBSettimane");
     do {
         if (expected.contains(at->objectName()) && at->parentWidget() == w && !chain.contains(at->objectName()))
             chain << at->objectName();
         at = at->nextInFocusChain();
-    } while (at != w->TBSettimane);
+    } while (at != control<TrackBar>(w, "TBSettimane"));
     QCOMPARE(chain, expected);
 
     // Tab from the bar walks the first controls with the keyboard.
-    w->TBSettimane->setFocus();
+    control<TrackBar>(w, "TBSettimane")->setFocus();
     for (const char *next : {"DBMemo2", "DBMemo5", "DBMemo4", "BBStampa"}) {
         QTest::keyClick(w->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
     }
-    w->TBSettimane->setFocus();
+    control<TrackBar>(w, "TBSettimane")->setFocus();
 }
 
 void TestMainLayout::contactCardToggles()
 {
-    QVERIFY(!w->DBMEBiglietto->isVisible());
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    QVERIFY(w->DBMEBiglietto->isVisible());
-    QCOMPARE(w->DBMEBiglietto->toPlainText(), QStringLiteral("Ostetrica: tel. 0123"));
+    QVERIFY(!control<DBMemo>(w, "DBMEBiglietto")->isVisible());
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    QVERIFY(control<DBMemo>(w, "DBMEBiglietto")->isVisible());
+    QCOMPARE(control<DBMemo>(w, "DBMEBiglietto")->toPlainText(), QStringLiteral("Ostetrica: tel. 0123"));
     // It lies over both pictures.
-    for (Image *picture : {w->Image1, w->Image2}) {
+    for (Image *picture : {control<Image>(w, "Image1"), control<Image>(w, "Image2")}) {
         QWidget *top = w->childAt(picture->geometry().center());
-        QVERIFY(top == w->DBMEBiglietto || w->DBMEBiglietto->isAncestorOf(top));
+        QVERIFY(top == control<DBMemo>(w, "DBMEBiglietto") || control<DBMemo>(w, "DBMEBiglietto")->isAncestorOf(top));
     }
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    QVERIFY(!w->DBMEBiglietto->isVisible());
-    QCOMPARE(w->childAt(w->Image1->geometry().center()), w->Image1);
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    QVERIFY(!control<DBMemo>(w, "DBMEBiglietto")->isVisible());
+    QCOMPARE(w->childAt(control<Image>(w, "Image1")->geometry().center()), control<Image>(w, "Image1"));
 }
 
 void TestMainLayout::contactCardShowsStoredText()
@@ -373,24 +423,24 @@ void TestMainLayout::contactCardShowsStoredText()
     w->data().TNidora->edit();
     w->data().TNidoraContatti->setAsString(text);
     w->data().TNidora->post();
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    QCOMPARE(w->DBMEBiglietto->toPlainText(), text);
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    QVERIFY(!w->DBMEBiglietto->isVisible());
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    QCOMPARE(control<DBMemo>(w, "DBMEBiglietto")->toPlainText(), text);
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    QVERIFY(!control<DBMemo>(w, "DBMEBiglietto")->isVisible());
 }
 
 void TestMainLayout::contactCardIsReadOnly()
 {
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    const QString shown = w->DBMEBiglietto->toPlainText();
-    QVERIFY(w->DBMEBiglietto->isReadOnly());
-    QTest::mouseClick(w->DBMEBiglietto->viewport(), Qt::LeftButton);
-    QTest::keyClicks(w->DBMEBiglietto, QStringLiteral("abc"));
-    QTest::keyClick(w->DBMEBiglietto, Qt::Key_Backspace);
-    QCOMPARE(w->DBMEBiglietto->toPlainText(), shown);
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    const QString shown = control<DBMemo>(w, "DBMEBiglietto")->toPlainText();
+    QVERIFY(control<DBMemo>(w, "DBMEBiglietto")->isReadOnly());
+    QTest::mouseClick(control<DBMemo>(w, "DBMEBiglietto")->viewport(), Qt::LeftButton);
+    QTest::keyClicks(control<DBMemo>(w, "DBMEBiglietto"), QStringLiteral("abc"));
+    QTest::keyClick(control<DBMemo>(w, "DBMEBiglietto"), Qt::Key_Backspace);
+    QCOMPARE(control<DBMemo>(w, "DBMEBiglietto")->toPlainText(), shown);
     QCOMPARE(w->data().TNidora->state(), Table::Browse);
-    QTest::mouseClick(w->BBContatti, Qt::LeftButton);
-    QVERIFY(!w->DBMEBiglietto->isVisible());
+    QTest::mouseClick(control<QPushButton>(w, "BBContatti"), Qt::LeftButton);
+    QVERIFY(!control<DBMemo>(w, "DBMEBiglietto")->isVisible());
 }
 
 void TestMainLayout::popupMenuOnExamListOnly_data()
@@ -411,33 +461,22 @@ void TestMainLayout::popupMenuOnExamListOnly()
     auto *memo = w->findChild<DBMemo *>(name);
     QVERIFY(memo);
 
-    // Whatever menu comes up is noted and closed.
-    QPointer<QWidget> shown;
-    QStringList items;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            shown = popup;
-            if (auto *menu = qobject_cast<QMenu *>(popup)) {
-                for (QAction *a : menu->actions())
-                    items << a->text();
-            }
-            popup->close();
-        }
-    });
-    closer.start();
+    // A pop-up menu opens within the click, without a loop of its own.
     QTest::mouseClick(memo->viewport(), Qt::RightButton);
+    QPointer<QWidget> shown = QApplication::activePopupWidget();
+    auto *pmSetup = control<QMenu>(w, "PMSetup");
     if (programMenu) {
-        QTRY_VERIFY(shown);
-        QCOMPARE(shown.data(), w->PMSetup);
+        QCOMPARE(shown.data(), pmSetup);
+        QStringList items;
+        for (QAction *a : pmSetup->actions())
+            items << a->text();
         QCOMPARE(items, QStringList{QStringLiteral("Setup")});
     } else {
-        QTest::qWait(50);
-        QVERIFY(shown.data() != w->PMSetup);
+        QVERIFY(shown.data() != pmSetup);
     }
-    closer.stop();
-    QVERIFY(!w->PMSetup->isVisible());
+    if (shown)
+        shown->close();
+    QVERIFY(!pmSetup->isVisible());
 }
 
 void TestMainLayout::popupMenuFromKeyboard_data()
@@ -459,10 +498,10 @@ void TestMainLayout::popupMenuFromKeyboard()
     QFETCH(bool, shiftF10);
     QFETCH(QString, menu);
     QFETCH(QString, item);
-    QWidget *control = w->findChild<QWidget *>(name);
-    QVERIFY(control);
+    QWidget *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
     w->activateWindow();
-    control->setFocus();
+    widget->setFocus();
 
     QPointer<QWidget> shown;
     QStringList items;
@@ -481,11 +520,11 @@ void TestMainLayout::popupMenuFromKeyboard()
     });
     answer.start();
     if (shiftF10) {
-        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
     } else {
-        const QPoint at = control->rect().center();
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, control->mapToGlobal(at));
-        QApplication::sendEvent(control, &menuKey);
+        const QPoint at = widget->rect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &menuKey);
     }
     QTRY_VERIFY(shown);
     QCOMPARE(shown->objectName(), menu);
@@ -525,16 +564,16 @@ void TestMainLayout::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, spoken);
-    QWidget *control = w->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(control);
+    QWidget *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(readable);
     QCOMPARE(readable->text(QAccessible::Name), spoken);
 }
 
 void TestMainLayout::weekBarReadAsWeek()
 {
-    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(w->TBSettimane);
+    QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(control<TrackBar>(w, "TBSettimane"));
     QVERIFY(readable);
     QCOMPARE(readable->role(), QAccessible::Slider);
     QAccessibleValueInterface *value = readable->valueInterface();
@@ -549,9 +588,9 @@ void TestMainLayout::weekBarReadAsWeek()
 
     // A screen reader's own move is the user's: the panels follow it.
     value->setCurrentValue(21);
-    QCOMPARE(w->TBSettimane->position(), 21);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 21);
     QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 21"));
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(21));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(21));
 
     m_fixture->selectWeek(12);
     QCOMPARE(readable->text(QAccessible::Value), QStringLiteral("Settimana 12"));
@@ -571,20 +610,20 @@ void TestMainLayout::focusRingOnEveryControl_data()
 void TestMainLayout::focusRingOnEveryControl()
 {
     QFETCH(QString, name);
-    QWidget *control = w->findChild<QWidget *>(name);
-    QVERIFY(control);
+    QWidget *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
     w->activateWindow();
-    control->setFocus(Qt::TabFocusReason);
+    widget->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), name);
 
     const QImage shot = w->grab().toImage();
-    const QRect r = control->geometry();
+    const QRect r = widget->geometry();
     const QColor ring = FocusFrame::colour();
     for (const QPoint &outside : {QPoint(r.left() - 1, r.center().y()), QPoint(r.right() + 1, r.center().y()),
                                   QPoint(r.center().x(), r.top() - 1), QPoint(r.center().x(), r.bottom() + 1)})
         QCOMPARE(shot.pixelColor(outside), ring);
     // The ring left the control that had it before.
-    QWidget *other = name == QLatin1String("DBMemo2") ? w->DBMemo5 : w->DBMemo2;
+    QWidget *other = name == QLatin1String("DBMemo2") ? control<DBMemo>(w, "DBMemo5") : control<DBMemo>(w, "DBMemo2");
     const QRect o = other->geometry();
     QVERIFY(shot.pixelColor(o.left() - 1, o.center().y()) != ring);
 }

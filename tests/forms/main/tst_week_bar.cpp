@@ -76,8 +76,8 @@ void TestWeekBar::typeInto(DBMemo *memo, const QString &text)
 
 QWidget *TestWeekBar::openSetup(TFNidora *w, const std::function<void()> &whileOpen)
 {
-    QTest::mouseClick(w->DBMemo1->viewport(), Qt::RightButton);
-    if (!QTest::qWaitFor([w] { return w->PMSetup->isVisible(); }))
+    QTest::mouseClick(control<DBMemo>(w, "DBMemo1")->viewport(), Qt::RightButton);
+    if (!QTest::qWaitFor([w] { return control<QMenu>(w, "PMSetup")->isVisible(); }))
         return nullptr;
     QWidget *shown = nullptr;
     answerModal([&](QWidget *dialog) {
@@ -86,8 +86,8 @@ QWidget *TestWeekBar::openSetup(TFNidora *w, const std::function<void()> &whileO
             whileOpen();
         static_cast<QDialog *>(dialog)->reject();
     });
-    const QRect item = w->PMSetup->actionGeometry(w->ModificaAnalisi1);
-    QTest::mouseClick(w->PMSetup, Qt::LeftButton, {}, item.center());
+    const QRect item = control<QMenu>(w, "PMSetup")->actionGeometry(control<QAction>(w, "ModificaAnalisi1"));
+    QTest::mouseClick(control<QMenu>(w, "PMSetup"), Qt::LeftButton, {}, item.center());
     return shown;
 }
 
@@ -122,18 +122,18 @@ void TestWeekBar::filters()
     f.writeStandardTables(35); // week 5 at start
     TFNidora *w = f.open();
     f.selectWeek(week);
-    QCOMPARE(w->TBSettimane->position(), week);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), week);
 
     QCOMPARE(acceptedTitles(w->data().Tesami), accepted);
     // The panels show the first accepted period in stored order.
     const QString title = accepted.value(0);
-    QCOMPARE(w->DBText1->text(), title);
+    QCOMPARE(control<DBText>(w, "DBText1")->text(), title);
     QString exams = title;
     exams.replace(QStringLiteral("Periodo"), QStringLiteral("Esami"));
-    QCOMPARE(w->DBMemo1->toPlainText(), exams);
+    QCOMPARE(control<DBMemo>(w, "DBMemo1")->toPlainText(), exams);
 
     QCOMPARE(w->data().Tprogressi->recordCount(), 1);
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(week));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(week));
 }
 
 // ---- start ------------------------------------------------------------------------
@@ -156,21 +156,21 @@ void TestWeekBar::startOnFirstWeeks()
     f.writeStandardTables(daysAgo);
     TFNidora *w = f.open();
 
-    QCOMPARE(w->TBSettimane->position(), 1);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 1);
     // The examination periods are filtered from the moment they open...
     QVERIFY(w->data().Tesami->filtered());
     QCOMPARE(acceptedTitles(w->data().Tesami), QStringList{F::periodTitle(1, 12)});
-    QCOMPARE(w->DBMemo1->toPlainText(), F::periodExams(1, 12));
+    QCOMPARE(control<DBMemo>(w, "DBMemo1")->toPlainText(), F::periodExams(1, 12));
     // ...while the bar's change event has not run: the progress panel shows
     // the first text in stored order, that of week 40.
     QVERIFY(!w->data().Tprogressi->filtered());
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(40));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(40));
 
     // A touch of the bar filters, even when the position stays where it is.
-    QTest::keyClick(w->TBSettimane, Qt::Key_Home);
-    QCOMPARE(w->TBSettimane->position(), 1);
+    QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_Home);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 1);
     QVERIFY(w->data().Tprogressi->filtered());
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(1));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(1));
 }
 
 void TestWeekBar::startFurtherOnFiltersBoth()
@@ -179,10 +179,10 @@ void TestWeekBar::startFurtherOnFiltersBoth()
     f.writeStandardTables(15 * 7 + 3);
     TFNidora *w = f.open();
 
-    QCOMPARE(w->TBSettimane->position(), 15);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 15);
     QVERIFY(w->data().Tprogressi->filtered());
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(15));
-    QCOMPARE(w->DBText1->text(), F::periodTitle(12, 20));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(15));
+    QCOMPARE(control<DBText>(w, "DBText1")->text(), F::periodTitle(12, 20));
 }
 
 // ---- a new day ----------------------------------------------------------------------
@@ -212,26 +212,26 @@ void TestWeekBar::newDayFollowed()
     const Dating before = Dating::compute(lastPeriod, F::kToday);
     const Dating after = Dating::compute(lastPeriod, F::kToday.addDays(1));
     QVERIFY(before.weeks != after.weeks);
-    QCOMPARE(w->TBSettimane->position(), before.weeks);
-    QCOMPARE(w->Lgiorni->text(), before.daysText());
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), before.weeks);
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), before.daysText());
     if (otherWeek)
         f.selectWeek(20);
     const QDate visitDate = otherVisitDate ? F::kToday.addDays(10) : F::kToday.addDays(1);
     if (otherVisitDate)
-        w->DTPAppuntamento->setPickedDate(visitDate);
+        control<DatePicker>(w, "DTPAppuntamento")->setPickedDate(visitDate);
     const QByteArray settings = f.fileBytes(QStringLiteral("nidora.db"));
 
     Clock::setToday(F::kToday.addDays(1));
     QWidget other;
     QVERIFY(showActive(&other));
-    QCOMPARE(w->Lgiorni->text(), before.daysText()); // behind another window: not yet
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), before.daysText()); // behind another window: not yet
     QVERIFY(showActive(w));
 
-    QCOMPARE(w->Lsettimane->text(), after.weeksText());
-    QCOMPARE(w->Lgiorni->text(), after.daysText());
-    QCOMPARE(w->LDayLeft->text(), after.dayCountText());
-    QCOMPARE(w->TBSettimane->position(), otherWeek ? 20 : after.weeks);
-    QCOMPARE(w->DTPAppuntamento->date(), visitDate);
+    QCOMPARE(control<Label>(w, "Lsettimane")->text(), after.weeksText());
+    QCOMPARE(control<Label>(w, "Lgiorni")->text(), after.daysText());
+    QCOMPARE(control<Label>(w, "LDayLeft")->text(), after.dayCountText());
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), otherWeek ? 20 : after.weeks);
+    QCOMPARE(control<DatePicker>(w, "DTPAppuntamento")->date(), visitDate);
     QCOMPARE(f.fileBytes(QStringLiteral("nidora.db")), settings);
 }
 
@@ -277,10 +277,10 @@ void TestWeekBar::noteSaved()
     QCOMPARE(f.column(fileName, QStringLiteral("Note")).value(row), QString());
 
     if (trigger == QLatin1String("move")) {
-        QTest::keyClick(w->TBSettimane, Qt::Key_Right);
-        QCOMPARE(w->TBSettimane->position(), 13);
+        QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_Right);
+        QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 13);
         QVERIFY(memo->toPlainText() != note);
-        QTest::keyClick(w->TBSettimane, Qt::Key_Left);
+        QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_Left);
         QCOMPARE(memo->toPlainText(), note); // back on week 12, the note is there
     } else if (trigger == QLatin1String("setup")) {
         // The periods are unfiltered while the setup window is open, the
@@ -320,19 +320,19 @@ void TestWeekBar::oneLineNoteOfOneMegabyte()
     f.writeStandardTables(35);
     TFNidora *w = f.open();
     f.selectWeek(12);
-    QTest::mouseClick(w->DBMemo5->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<DBMemo>(w, "DBMemo5")->viewport(), Qt::LeftButton);
     QGuiApplication::clipboard()->setText(note);
-    QTest::keyClick(w->DBMemo5, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->DBMemo5->text().size(), note.size());
+    QTest::keyClick(control<DBMemo>(w, "DBMemo5"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<DBMemo>(w, "DBMemo5")->text().size(), note.size());
     f.close();
     QCOMPARE(f.column(QStringLiteral("progressi.db"), QStringLiteral("Note")).value(27), note);
 
     w = f.open();
     f.selectWeek(12);
-    QCOMPARE(w->DBMemo5->text(), note);
-    QTest::mouseClick(w->DBMemo5->viewport(), Qt::LeftButton);
-    QTest::keyClick(w->DBMemo5, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w->DBMemo5, QStringLiteral("Fine"));
+    QCOMPARE(control<DBMemo>(w, "DBMemo5")->text(), note);
+    QTest::mouseClick(control<DBMemo>(w, "DBMemo5")->viewport(), Qt::LeftButton);
+    QTest::keyClick(control<DBMemo>(w, "DBMemo5"), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(control<DBMemo>(w, "DBMemo5"), QStringLiteral("Fine"));
     f.close();
     QCOMPARE(f.column(QStringLiteral("progressi.db"), QStringLiteral("Note")).value(27), note + QStringLiteral("Fine"));
 }
@@ -349,10 +349,10 @@ void TestWeekBar::nothingTypedWritesNothing()
     TFNidora *w = f.open();
     // Into the notes and out again without typing, moves of the bar, the
     // setup window, closing.
-    QTest::mouseClick(w->DBMemo4->viewport(), Qt::LeftButton);
-    QTest::mouseClick(w->DBMemo5->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<DBMemo>(w, "DBMemo4")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(control<DBMemo>(w, "DBMemo5")->viewport(), Qt::LeftButton);
     f.selectWeek(12);
-    QTest::keyClick(w->TBSettimane, Qt::Key_End);
+    QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_End);
     QCOMPARE(openSetup(w), f.setupWindow());
     f.close();
 
@@ -382,7 +382,7 @@ void TestWeekBar::typingRefusedWithoutRecord()
     f.selectWeek(week);
     auto *memo = w->findChild<DBMemo *>(panel);
     QVERIFY(memo);
-    Table *table = memo == w->DBMemo4 ? w->data().Tesami : w->data().Tprogressi;
+    Table *table = memo == control<DBMemo>(w, "DBMemo4") ? w->data().Tesami : w->data().Tprogressi;
     QCOMPARE(table->recordCount(), 0);
 
     QVERIFY(memo->isReadOnly());
@@ -392,7 +392,7 @@ void TestWeekBar::typingRefusedWithoutRecord()
     QCOMPARE(table->state(), Table::Browse);
 
     // A week with a record takes notes again.
-    QTest::keyClick(w->TBSettimane, Qt::Key_Left);
+    QTest::keyClick(control<TrackBar>(w, "TBSettimane"), Qt::Key_Left);
     QVERIFY(table->recordCount() > 0);
     QVERIFY(!memo->isReadOnly());
 
@@ -424,13 +424,13 @@ void TestWeekBar::keysMoveOneWeek()
     F f;
     f.writeStandardTables(10 * 7);
     TFNidora *w = f.open();
-    QCOMPARE(w->TBSettimane->position(), 10);
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), 10);
     // The bar has the keyboard focus when the window opens.
-    QCOMPARE(QApplication::focusWidget(), w->TBSettimane);
+    QCOMPARE(QApplication::focusWidget(), control<TrackBar>(w, "TBSettimane"));
 
     QTest::keyClick(w->windowHandle(), Qt::Key(key));
-    QCOMPARE(w->TBSettimane->position(), expected);
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(expected));
+    QCOMPARE(control<TrackBar>(w, "TBSettimane")->position(), expected);
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(expected));
 }
 
 void TestWeekBar::draggingRefiltersAtEveryStep()
@@ -438,7 +438,7 @@ void TestWeekBar::draggingRefiltersAtEveryStep()
     F f;
     f.writeStandardTables(35);
     TFNidora *w = f.open();
-    TrackBar *bar = w->TBSettimane;
+    TrackBar *bar = control<TrackBar>(w, "TBSettimane");
     QCOMPARE(bar->position(), 5);
 
     auto thumbAt = [bar](int week) { return F::thumbRect(bar, week).center(); };
@@ -451,12 +451,12 @@ void TestWeekBar::draggingRefiltersAtEveryStep()
         QTest::mouseMove(bar, thumbAt(week));
         QCOMPARE(bar->position(), week);
         QCOMPARE(refilters.count(), before + 1);
-        QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(week));
-        QCOMPARE(w->DBText1->text(), F::periodTitle(1, 12));
+        QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(week));
+        QCOMPARE(control<DBText>(w, "DBText1")->text(), F::periodTitle(1, 12));
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, thumbAt(8));
     QCOMPARE(bar->position(), 8);
-    QCOMPARE(w->DBMemo2->toPlainText(), F::weekText(8));
+    QCOMPARE(control<DBMemo>(w, "DBMemo2")->toPlainText(), F::weekText(8));
 }
 
 QTEST_MAIN(TestWeekBar)

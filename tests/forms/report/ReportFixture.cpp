@@ -70,14 +70,14 @@ void ReportFixture::setPeriods(const QVector<Period> &periods)
 
 void ReportFixture::selectWeek(int week)
 {
-    FNidora->TBSettimane->setPosition(week);
+    control<TrackBar>(FNidora, "TBSettimane")->setPosition(week);
     FNidora->data().Tesami->setFiltered(true);
 }
 
 QString ReportFixture::renderPdf(const QString &name)
 {
     const QString path = m_dir.file(name);
-    const QString failure = FQresami->QREsami->render().writePdf(path);
+    const QString failure = control<Report>(FQresami, "QREsami")->render().writePdf(path);
     if (!failure.isEmpty())
         qWarning("%s", qPrintable(failure));
     return path;
@@ -85,7 +85,7 @@ QString ReportFixture::renderPdf(const QString &name)
 
 void ReportFixture::printWithPreview(const std::function<void(PreviewWindow *)> &script)
 {
-    QTest::mouseClick(FNidora->BBStampa, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(FNidora, "BBStampa"), Qt::LeftButton);
     QPointer<PreviewWindow> window = previewOnScreen();
     QVERIFY2(window, "no preview on screen");
     QTRY_VERIFY(!window->isGenerating());

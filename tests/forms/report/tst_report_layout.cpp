@@ -239,7 +239,7 @@ void TestReportLayout::detailBlocksFollowThePeriodsOfTheWeek()
 
     // Running through the periods leaves the table on the last accepted one.
     QCOMPARE(FNidora->data().TesamiTitolo->asString(), QStringLiteral("Periodo%1").arg(accepted));
-    QCOMPARE(FNidora->DBMemo1->toPlainText(), QStringLiteral("Esame%1").arg(accepted));
+    QCOMPARE(control<DBMemo>(FNidora, "DBMemo1")->toPlainText(), QStringLiteral("Esame%1").arg(accepted));
 }
 
 void TestReportLayout::noPeriodStillPrintsTheBandsOnce()
@@ -268,8 +268,8 @@ void TestReportLayout::pendingNoteIsPostedWhenTheReportStarts()
     fixture.setPeriods({{1, 12, QStringLiteral("Primo"), QStringLiteral("Emocromo"), QString()},
                         {10, 20, QStringLiteral("Secondo"), QStringLiteral("Ecografia"), QString()}});
     fixture.selectWeek(11);
-    FNidora->DBMemo4->setFocus();
-    QTest::keyClicks(FNidora->DBMemo4, QStringLiteral("Digiuno"));
+    control<DBMemo>(FNidora, "DBMemo4")->setFocus();
+    QTest::keyClicks(control<DBMemo>(FNidora, "DBMemo4"), QStringLiteral("Digiuno"));
     QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
 
     const QVector<PdfWord> words = pdfWords(fixture.renderPdf());

@@ -108,7 +108,7 @@ void TestReportPreview::stampaWaitsForThePreviewAndLeavesTheLastPeriod()
                         {12, 20, QStringLiteral("Secondo"), QStringLiteral("Ecografia"), QString()},
                         {14, 20, QStringLiteral("Terzo"), QStringLiteral("Curva glicemica"), QString()}});
     fixture.selectWeek(12);
-    QCOMPARE(FNidora->DBText1->text(), QStringLiteral("Primo"));
+    QCOMPARE(control<DBText>(FNidora, "DBText1")->text(), QStringLiteral("Primo"));
 
     bool ranWhileOpen = false;
     fixture.printWithPreview([&](PreviewWindow *window) {
@@ -121,24 +121,24 @@ void TestReportPreview::stampaWaitsForThePreviewAndLeavesTheLastPeriod()
         // The main window stays usable: nothing modal, typing reaches it.
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(FNidora->isEnabled());
-        FNidora->DBEMamma->setFocus();
-        QTest::keyClicks(FNidora->DBEMamma, QStringLiteral("X"));
-        QCOMPARE(FNidora->DBEMamma->text(), QStringLiteral("BianchiX"));
+        control<DBEdit>(FNidora, "DBEMamma")->setFocus();
+        QTest::keyClicks(control<DBEdit>(FNidora, "DBEMamma"), QStringLiteral("X"));
+        QCOMPARE(control<DBEdit>(FNidora, "DBEMamma")->text(), QStringLiteral("BianchiX"));
 
         // "Stampa" again does nothing while this preview is open.
-        QTest::mouseClick(FNidora->BBStampa, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(FNidora, "BBStampa"), Qt::LeftButton);
         QCOMPARE(previewWindowsOnScreen(), 1);
-        QCOMPARE(FQresami->QREsami->previewWindow(), window);
+        QCOMPARE(control<Report>(FQresami, "QREsami")->previewWindow(), window);
 
         click(window, "closePreview");
     });
     QVERIFY(ranWhileOpen);
-    QVERIFY(!FQresami->QREsami->previewWindow());
+    QVERIFY(!control<Report>(FQresami, "QREsami")->previewWindow());
     QCOMPARE(previewWindowsOnScreen(), 0);
 
     // The examination panels now show the last accepted period.
-    QCOMPARE(FNidora->DBText1->text(), QStringLiteral("Secondo"));
-    QCOMPARE(FNidora->DBMemo1->toPlainText(), QStringLiteral("Ecografia"));
+    QCOMPARE(control<DBText>(FNidora, "DBText1")->text(), QStringLiteral("Secondo"));
+    QCOMPARE(control<DBMemo>(FNidora, "DBMemo1")->toPlainText(), QStringLiteral("Ecografia"));
 
     // A later "Stampa" opens the preview again.
     bool reopened = false;
@@ -331,7 +331,7 @@ void TestReportPreview::printerSetupAndPrint()
     const QString printed = fixture.file(QStringLiteral("stampa.pdf"));
 
     fixture.printWithPreview([&](PreviewWindow *window) {
-        QPrinter *printer = FQresami->QREsami->printer();
+        QPrinter *printer = control<Report>(FQresami, "QREsami")->printer();
         QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
         QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Portrait);
         QCOMPARE(printer->copyCount(), 1);
@@ -373,7 +373,7 @@ void TestReportPreview::previewOpenWhileMainWindowCloses()
     ReportFixture fixture;
     fixture.setPeriods(periodsOfWeek12(5));
     fixture.selectWeek(12);
-    QTest::mouseClick(FNidora->BBStampa, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(FNidora, "BBStampa"), Qt::LeftButton);
     PreviewWindow *window = ReportFixture::previewOnScreen();
     QVERIFY(window);
     QVERIFY(!window->isGenerating());

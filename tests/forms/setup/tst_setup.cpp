@@ -99,7 +99,7 @@ private:
     // pop-up menu and runs whileOpen once it is up; whileOpen must close it.
     void openSetup(const std::function<void()> &whileOpen);
     // Types at the start of a bound control, as the user would.
-    static void typeInto(QWidget *control, const QString &text);
+    static void typeInto(QWidget *widget, const QString &text);
     // Clicks a cell of the setup grid, opens its editor with F2 and replaces
     // its text; typeInCell then presses Enter. Both return the cell's editor.
     static QLineEdit *editCell(int row, int column, const QString &text);
@@ -123,7 +123,7 @@ void TestSetup::init()
     completeTables();
     m_windows = std::make_unique<NidoraProgram>();
     FNidora->show();
-    QCOMPARE(FNidora->TBSettimane->position(), kWeek);
+    QCOMPARE(control<TrackBar>(FNidora, "TBSettimane")->position(), kWeek);
 }
 
 void TestSetup::cleanup()
@@ -149,21 +149,22 @@ void TestSetup::openSetup(const std::function<void()> &whileOpen)
                 FParametri->close(); // leave no window behind on a failed check
         }
     });
-    QWidget *list = FNidora->DBMemo1->viewport();
+    QWidget *list = control<DBMemo>(FNidora, "DBMemo1")->viewport();
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(20, 20), list->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(list, &request);
-    QMenu *menu = FNidora->PMSetup;
+    QMenu *menu = control<QMenu>(FNidora, "PMSetup");
     QTRY_VERIFY(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(FNidora->ModificaAnalisi1).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(control<QAction>(FNidora, "ModificaAnalisi1")).center());
     QVERIFY(opened);
     QVERIFY(!FParametri->isVisible());
 }
 
-void TestSetup::typeInto(QWidget *control, const QString &text)
+void TestSetup::typeInto(QWidget *widget, const QString &text)
 {
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClicks(control, text);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
 }
 
 QLineEdit *TestSetup::typeInCell(int row, int column, const QString &text)
@@ -176,7 +177,7 @@ QLineEdit *TestSetup::typeInCell(int row, int column, const QString &text)
 
 QLineEdit *TestSetup::editCell(int row, int column, const QString &text)
 {
-    DBGrid *grid = FParametri->DBGrid1;
+    DBGrid *grid = control<DBGrid>(FParametri, "DBGrid1");
     const QModelIndex cell = grid->model()->index(row, column);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClick(grid, Qt::Key_F2);
@@ -199,11 +200,19 @@ void TestSetup::layout()
     };
     TFParametri *w = FParametri;
     const QList<Place> places{
-        {w->Label1, {8, 8, 0, 0}},       {w->DBGrid1, {8, 24, 473, 225}},   {w->Label2, {488, 8, 0, 0}},
-        {w->DBMemo1, {488, 24, 297, 225}}, {w->Label4, {496, 256, 0, 0}},   {w->DBMemo2, {488, 280, 297, 105}},
-        {w->Label3, {48, 264, 0, 0}},    {w->DBMemo3, {48, 280, 401, 161}}, {w->Label5, {48, 464, 0, 0}},
-        {w->DBEdit1, {48, 488, 297, 21}}, {w->DBMemo4, {48, 512, 297, 73}},  {w->BitBtn1, {544, 544, 75, 25}},
-        {w->BitBtn2, {696, 544, 75, 25}},
+        {control<Label>(w, "Label1"), {8, 8, 0, 0}},
+        {control<DBGrid>(w, "DBGrid1"), {8, 24, 473, 225}},
+        {control<Label>(w, "Label2"), {488, 8, 0, 0}},
+        {control<DBMemo>(w, "DBMemo1"), {488, 24, 297, 225}},
+        {control<Label>(w, "Label4"), {496, 256, 0, 0}},
+        {control<DBMemo>(w, "DBMemo2"), {488, 280, 297, 105}},
+        {control<Label>(w, "Label3"), {48, 264, 0, 0}},
+        {control<DBMemo>(w, "DBMemo3"), {48, 280, 401, 161}},
+        {control<Label>(w, "Label5"), {48, 464, 0, 0}},
+        {control<DBEdit>(w, "DBEdit1"), {48, 488, 297, 21}},
+        {control<DBMemo>(w, "DBMemo4"), {48, 512, 297, 73}},
+        {control<QPushButton>(w, "BitBtn1"), {544, 544, 75, 25}},
+        {control<QPushButton>(w, "BitBtn2"), {696, 544, 75, 25}},
     };
     for (const Place &p : places) {
         if (p.rect.isEmpty())
@@ -214,23 +223,23 @@ void TestSetup::layout()
 
     const QFont labelFont = formFont(QStringLiteral("MS Sans Serif"), 10, true);
     const QList<std::pair<Label *, QString>> labels{
-        {w->Label1, QStringLiteral("Periodo Esami per settimana:")},
-        {w->Label2, QStringLiteral("Esami suggeriti:")},
-        {w->Label3, QStringLiteral("Informazione Contatti:")},
-        {w->Label4, QStringLiteral("Note:")},
-        {w->Label5, QStringLiteral("Etichetta Stampe:")},
+        {control<Label>(w, "Label1"), QStringLiteral("Periodo Esami per settimana:")},
+        {control<Label>(w, "Label2"), QStringLiteral("Esami suggeriti:")},
+        {control<Label>(w, "Label3"), QStringLiteral("Informazione Contatti:")},
+        {control<Label>(w, "Label4"), QStringLiteral("Note:")},
+        {control<Label>(w, "Label5"), QStringLiteral("Etichetta Stampe:")},
     };
     for (const auto &[label, text] : labels) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->font().pixelSize(), labelFont.pixelSize());
         QVERIFY(label->font().bold());
     }
-    QCOMPARE(w->BitBtn1->text(), QStringLiteral("Salva"));
-    QCOMPARE(w->BitBtn2->text(), QStringLiteral("Annulla"));
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("Salva"));
+    QCOMPARE(control<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Annulla"));
 
     // Bindings: every control edits the main window's tables.
-    QCOMPARE(w->DBGrid1->dataSource(), FNidora->data().DSEsami);
-    const QAbstractItemModel *grid = w->DBGrid1->model();
+    QCOMPARE(control<DBGrid>(w, "DBGrid1")->dataSource(), FNidora->data().DSEsami);
+    const QAbstractItemModel *grid = control<DBGrid>(w, "DBGrid1")->model();
     const QList<std::tuple<QString, QString, Qt::Alignment>> columns{
         {QStringLiteral("Weekstart"), QStringLiteral("Dalla Sett."), Qt::AlignHCenter},
         {QStringLiteral("Weekend"), QStringLiteral("Fino alla Sett."), Qt::AlignHCenter},
@@ -239,18 +248,18 @@ void TestSetup::layout()
     QCOMPARE(grid->columnCount(), int(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
         const auto &[field, title, alignment] = columns.at(c);
-        QCOMPARE(w->DBGrid1->tableModel()->fieldAt(c), FNidora->data().Tesami->fieldByName(field));
+        QCOMPARE(control<DBGrid>(w, "DBGrid1")->tableModel()->fieldAt(c), FNidora->data().Tesami->fieldByName(field));
         QCOMPARE(grid->headerData(c, Qt::Horizontal).toString(), title);
         const auto align = grid->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         QCOMPARE(align & Qt::AlignHorizontal_Mask, alignment);
     }
-    QCOMPARE(w->DBGrid1->titleFont().pixelSize(), defaultFormFont().pixelSize());
+    QCOMPARE(control<DBGrid>(w, "DBGrid1")->titleFont().pixelSize(), defaultFormFont().pixelSize());
     const QList<std::tuple<FieldDataLink *, DataSource *, QString>> links{
-        {w->DBMemo1->dataLink(), FNidora->data().DSEsami, QStringLiteral("Esami")},
-        {w->DBMemo2->dataLink(), FNidora->data().DSEsami, QStringLiteral("Note")},
-        {w->DBMemo3->dataLink(), FNidora->data().DSNidora, QStringLiteral("Contatti")},
-        {w->DBMemo4->dataLink(), FNidora->data().DSNidora, QStringLiteral("Report")},
-        {w->DBEdit1->dataLink(), FNidora->data().DSNidora, QStringLiteral("Titolo")},
+        {control<DBMemo>(w, "DBMemo1")->dataLink(), FNidora->data().DSEsami, QStringLiteral("Esami")},
+        {control<DBMemo>(w, "DBMemo2")->dataLink(), FNidora->data().DSEsami, QStringLiteral("Note")},
+        {control<DBMemo>(w, "DBMemo3")->dataLink(), FNidora->data().DSNidora, QStringLiteral("Contatti")},
+        {control<DBMemo>(w, "DBMemo4")->dataLink(), FNidora->data().DSNidora, QStringLiteral("Report")},
+        {control<DBEdit>(w, "DBEdit1")->dataLink(), FNidora->data().DSNidora, QStringLiteral("Titolo")},
     };
     for (const auto &[link, source, field] : links) {
         QCOMPARE(link->dataSource(), source);
@@ -258,15 +267,17 @@ void TestSetup::layout()
     }
 
     // Tab order, as the focus chain runs through the window's controls.
-    const QList<QWidget *> expected{w->DBGrid1, w->DBMemo1, w->DBMemo2, w->DBMemo3,
-                                    w->DBMemo4, w->BitBtn1, w->BitBtn2, w->DBEdit1};
+    const QList<QWidget *> expected{control<DBGrid>(w, "DBGrid1"),      control<DBMemo>(w, "DBMemo1"),
+                                    control<DBMemo>(w, "DBMemo2"),      control<DBMemo>(w, "DBMemo3"),
+                                    control<DBMemo>(w, "DBMemo4"),      control<QPushButton>(w, "BitBtn1"),
+                                    control<QPushButton>(w, "BitBtn2"), control<DBEdit>(w, "DBEdit1")};
     QList<QWidget *> chain;
-    QWidget *next = w->DBGrid1;
+    QWidget *next = control<DBGrid>(w, "DBGrid1");
     do {
         if (expected.contains(next))
             chain << next;
         next = next->nextInFocusChain();
-    } while (next != w->DBGrid1 && chain.size() < expected.size());
+    } while (next != control<DBGrid>(w, "DBGrid1") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
 
     // Shown: the designed place and outer size, the examination periods
@@ -277,12 +288,12 @@ void TestSetup::layout()
         QVERIFY(w->isModal());
         QVERIFY(!FNidora->data().Tesami->filtered());
         QCOMPARE(FNidora->data().Tesami->recordCount(), int(kPeriods.size()));
-        QCOMPARE(w->DBMemo1->toPlainText(), kPeriods.at(0).at(Esami).toString());
-        QCOMPARE(w->DBMemo3->toPlainText(), m_contatti);
+        QCOMPARE(control<DBMemo>(w, "DBMemo1")->toPlainText(), kPeriods.at(0).at(Esami).toString());
+        QCOMPARE(control<DBMemo>(w, "DBMemo3")->toPlainText(), m_contatti);
         // Escape does not close the window.
-        QTest::keyClick(w->DBEdit1, Qt::Key_Escape);
+        QTest::keyClick(control<DBEdit>(w, "DBEdit1"), Qt::Key_Escape);
         QVERIFY(w->isVisible());
-        QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "BitBtn2"), Qt::LeftButton);
     });
     QVERIFY(FNidora->data().Tesami->filtered());
     QCOMPARE(FNidora->data().Tesami->recordCount(), 0); // no period covers week 20
@@ -302,9 +313,9 @@ void TestSetup::saveOrAbandonPendingEdits()
     QFETCH(bool, kept);
     const QString original = kPeriods.at(0).at(Esami).toString();
     openSetup([&] {
-        typeInto(FParametri->DBMemo1, QStringLiteral("Nuovo: "));
-        typeInto(FParametri->DBMemo3, QStringLiteral("Consultorio. "));
-        typeInto(FParametri->DBMemo4, QStringLiteral("Note: "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo1"), QStringLiteral("Nuovo: "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo3"), QStringLiteral("Consultorio. "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo4"), QStringLiteral("Note: "));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
         clickButton(FParametri, button);
@@ -319,13 +330,13 @@ void TestSetup::saveOrAbandonPendingEdits()
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(), contatti);
     QCOMPARE(stored(NidoraTables::settings(), 0, ReportHeading).toString(), report);
     QCOMPARE(FNidora->data().TNidoraContatti->asString(), contatti);
-    QCOMPARE(FNidora->DBMEBiglietto->toPlainText(), contatti);
+    QCOMPARE(control<DBMemo>(FNidora, "DBMEBiglietto")->toPlainText(), contatti);
 
     // Nothing of it survives an abandon: the next opening shows what is stored.
     openSetup([&] {
-        QCOMPARE(FParametri->DBMemo1->toPlainText(), esami);
-        QCOMPARE(FParametri->DBMemo4->toPlainText(), report);
-        QTest::mouseClick(FParametri->BitBtn2, Qt::LeftButton);
+        QCOMPARE(control<DBMemo>(FParametri, "DBMemo1")->toPlainText(), esami);
+        QCOMPARE(control<DBMemo>(FParametri, "DBMemo4")->toPlainText(), report);
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn2"), Qt::LeftButton);
     });
 }
 
@@ -333,8 +344,8 @@ void TestSetup::closeBoxLeavesSettingsPending()
 {
     const QString original = kPeriods.at(0).at(Esami).toString();
     openSetup([&] {
-        typeInto(FParametri->DBMemo1, QStringLiteral("Chiuso: "));
-        typeInto(FParametri->DBMemo3, QStringLiteral("In sospeso. "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo1"), QStringLiteral("Chiuso: "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo3"), QStringLiteral("In sospeso. "));
         FParametri->close(); // the close box
     });
     // Putting the filter back posted the modified period...
@@ -346,15 +357,15 @@ void TestSetup::closeBoxLeavesSettingsPending()
 
     // A later "Salva" posts it, even with nothing new typed.
     openSetup([&] {
-        QCOMPARE(FParametri->DBMemo3->toPlainText(), QStringLiteral("In sospeso. ") + m_contatti);
-        QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+        QCOMPARE(control<DBMemo>(FParametri, "DBMemo3")->toPlainText(), QStringLiteral("In sospeso. ") + m_contatti);
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
     });
     QCOMPARE(FNidora->data().TNidora->state(), Table::Browse);
     QCOMPARE(stored(NidoraTables::settings(), 0, Contatti).toString(), QStringLiteral("In sospeso. ") + m_contatti);
 
     // Closed again with a pending settings change, closing the main window posts it.
     openSetup([&] {
-        typeInto(FParametri->DBMemo3, QStringLiteral("Ultimo. "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo3"), QStringLiteral("Ultimo. "));
         FParametri->close();
     });
     QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
@@ -367,11 +378,11 @@ void TestSetup::titleTakesAtMostFiftyCharacters()
 {
     const QString typed = QString(60, QLatin1Char('x'));
     openSetup([&] {
-        FParametri->DBEdit1->setFocus();
-        FParametri->DBEdit1->selectAll();
-        QTest::keyClicks(FParametri->DBEdit1, typed);
-        QCOMPARE(FParametri->DBEdit1->text(), typed.left(50));
-        QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+        control<DBEdit>(FParametri, "DBEdit1")->setFocus();
+        control<DBEdit>(FParametri, "DBEdit1")->selectAll();
+        QTest::keyClicks(control<DBEdit>(FParametri, "DBEdit1"), typed);
+        QCOMPARE(control<DBEdit>(FParametri, "DBEdit1")->text(), typed.left(50));
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
     });
     QCOMPARE(stored(NidoraTables::settings(), 0, Titolo).toString(), typed.left(50));
 }
@@ -388,14 +399,14 @@ void TestSetup::rowLeftInTheGridStaysPosted()
     QFETCH(QString, button);
     QFETCH(bool, kept);
     openSetup([&] {
-        DBGrid *grid = FParametri->DBGrid1;
+        DBGrid *grid = control<DBGrid>(FParametri, "DBGrid1");
         typeInCell(0, 2, QStringLiteral("Primo, rivisto"));
-        typeInto(FParametri->DBMemo1, QStringLiteral("Rivisto: "));
+        typeInto(control<DBMemo>(FParametri, "DBMemo1"), QStringLiteral("Rivisto: "));
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(FNidora->data().Tesami->recNo(), 1);
         QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
         typeInCell(1, 2, QStringLiteral("Secondo, rivisto"));
-        typeInto(FParametri->DBMemo2, QStringLiteral("Nota sul secondo"));
+        typeInto(control<DBMemo>(FParametri, "DBMemo2"), QStringLiteral("Nota sul secondo"));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         clickButton(FParametri, button);
     });
@@ -413,7 +424,7 @@ void TestSetup::rowLeftInTheGridStaysPosted()
 void TestSetup::newPeriodShowsOnceItCoversTheWeek()
 {
     openSetup([&] {
-        DBGrid *grid = FParametri->DBGrid1;
+        DBGrid *grid = control<DBGrid>(FParametri, "DBGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(1, 0)).center());
         QTest::keyClick(grid, Qt::Key_Down); // past the last row: a new one
@@ -421,24 +432,24 @@ void TestSetup::newPeriodShowsOnceItCoversTheWeek()
         typeInCell(2, 0, QStringLiteral("20"));
         typeInCell(2, 1, QStringLiteral("19"));
         typeInCell(2, 2, QStringLiteral("Terzo periodo"));
-        typeInto(FParametri->DBMemo1, QStringLiteral("Esami del terzo periodo"));
-        QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+        typeInto(control<DBMemo>(FParametri, "DBMemo1"), QStringLiteral("Esami del terzo periodo"));
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
     });
     QVector<QVariantList> rows = storedRows(NidoraTables::examinations());
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(2),
              (QVariantList{20, 19, QStringLiteral("Esami del terzo periodo"), QVariant(), QStringLiteral("Terzo periodo")}));
     QCOMPARE(FNidora->data().Tesami->recordCount(), 0);
-    QCOMPARE(FNidora->DBMemo1->toPlainText(), QString());
+    QCOMPARE(control<DBMemo>(FNidora, "DBMemo1")->toPlainText(), QString());
 
     openSetup([&] {
         typeInCell(2, 1, QStringLiteral("23"));
-        QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
     });
     QCOMPARE(stored(NidoraTables::examinations(), 2, Weekend).toInt(), 23);
     QCOMPARE(FNidora->data().Tesami->recordCount(), 1);
-    QCOMPARE(FNidora->DBMemo1->toPlainText(), QStringLiteral("Esami del terzo periodo"));
-    QCOMPARE(FNidora->DBText1->text(), QStringLiteral("Terzo periodo"));
+    QCOMPARE(control<DBMemo>(FNidora, "DBMemo1")->toPlainText(), QStringLiteral("Esami del terzo periodo"));
+    QCOMPARE(control<DBText>(FNidora, "DBText1")->text(), QStringLiteral("Terzo periodo"));
 }
 
 void TestSetup::badWeekBoundIsRefused_data()
@@ -468,22 +479,22 @@ void TestSetup::badWeekBoundIsRefused()
     bool stayedOpen = false;
     QString note;
     openSetup([&] {
-        typeInto(FParametri->DBMemo2, QStringLiteral("Nota"));
+        typeInto(control<DBMemo>(FParametri, "DBMemo2"), QStringLiteral("Nota"));
         QLineEdit *editor = editCell(0, 1, typed);
         QVERIFY(editor);
         if (bySalva)
-            QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
         else
             QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!errors.texts.isEmpty());
         stayedOpen = FParametri->isVisible();
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         QCOMPARE(editor->text(), typed);
-        note = FParametri->DBMemo2->toPlainText();
+        note = control<DBMemo>(FParametri, "DBMemo2")->toPlainText();
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QStringLiteral("12"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::mouseClick(FParametri->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(FParametri, "BitBtn1"), Qt::LeftButton);
     });
     QVERIFY(stayedOpen);
     for (const QString &text : std::as_const(errors.texts))
@@ -506,18 +517,18 @@ void TestSetup::openedFromKeyboardAndNamed()
         if (!opened)
             return;
         for (const char *name : {"DBGrid1", "DBMemo1", "DBMemo2", "DBMemo3", "DBEdit1", "DBMemo4"}) {
-            QWidget *control = FParametri->findChild<QWidget *>(QLatin1String(name));
-            QAccessibleInterface *readable = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+            QWidget *widget = FParametri->findChild<QWidget *>(QLatin1String(name));
+            QAccessibleInterface *readable = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
             names.insert(QLatin1String(name), readable ? readable->text(QAccessible::Name) : QString());
         }
         FParametri->close();
     });
-    FNidora->DBMemo1->setFocus();
-    QTest::keyClick(FNidora->DBMemo1, Qt::Key_F10, Qt::ShiftModifier);
-    QMenu *menu = FNidora->PMSetup;
+    control<DBMemo>(FNidora, "DBMemo1")->setFocus();
+    QTest::keyClick(control<DBMemo>(FNidora, "DBMemo1"), Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = control<QMenu>(FNidora, "PMSetup");
     QTRY_VERIFY(menu->isVisible());
     QTest::keyClick(menu, Qt::Key_Down);
-    QCOMPARE(menu->activeAction(), FNidora->ModificaAnalisi1);
+    QCOMPARE(menu->activeAction(), control<QAction>(FNidora, "ModificaAnalisi1"));
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(opened);
     QVERIFY(!FParametri->isVisible());

@@ -35,7 +35,7 @@ void TestSetupDating::opensTheDatingDialog()
     bool setupOpened = false;
     answerModal([&](QWidget *setup) {
         setupOpened = setup == FParametri;
-        QPushButton *button = FParametri->BBDatazione;
+        QPushButton *button = control<QPushButton>(FParametri, "BBDatazione");
         QVERIFY(button->isVisible());
         for (QWidget *other : FParametri->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (other != button && other->isVisible() && !other->objectName().isEmpty())
@@ -55,7 +55,7 @@ void TestSetupDating::opensTheDatingDialog()
         QTest::mouseClick(button, Qt::LeftButton);
         clickButton(FParametri, QStringLiteral("Annulla"));
     });
-    FNidora->ModificaAnalisi1->trigger();
+    control<QAction>(FNidora, "ModificaAnalisi1")->trigger();
     QVERIFY(setupOpened);
     QCOMPARE(datingParent, static_cast<QWidget *>(FParametri));
 
