@@ -52,6 +52,7 @@ TFNidora::TFNidora(NidoraData &nidoraData, QWidget *parent)
     m_dayTimer->setTimerType(Qt::CoarseTimer);
     connect(m_dayTimer, &QTimer::timeout, this, [this] {
         Application::guard([this] { followToday(); });
+        Application::guard([this] { remindVisits(); });
         armDayTimer();
     });
     Application::guard([this] { FormCreate(); });
@@ -109,6 +110,7 @@ void TFNidora::FormShow()
         showDatingNotSet();
     }
     armDayTimer();
+    remindVisits();
     if (!failures.isEmpty())
         throw EDatabaseError(failures);
 }

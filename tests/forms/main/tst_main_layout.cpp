@@ -431,7 +431,7 @@ void TestMainLayout::popupMenuOnExamListOnly()
     if (programMenu) {
         QTRY_VERIFY(shown);
         QCOMPARE(shown.data(), w->PMSetup);
-        QCOMPARE(items, QStringList{QStringLiteral("Setup")});
+        QCOMPARE(items, (QStringList{QStringLiteral("Setup"), QString(), QStringLiteral("Diario della gravidanza…")}));
     } else {
         QTest::qWait(50);
         QVERIFY(shown.data() != w->PMSetup);
@@ -445,11 +445,13 @@ void TestMainLayout::popupMenuFromKeyboard_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("shiftF10"); // else what the Menu key sends
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("item");
-    QTest::newRow("examination list, Shift+F10") << "DBMemo1" << true << "PMSetup" << "Setup";
-    QTest::newRow("examination list, Menu key") << "DBMemo1" << false << "PMSetup" << "Setup";
-    QTest::newRow("diary, Shift+F10") << "DBGrid1" << true << "PMAppuntamenti" << "Esporta calendario…";
-    QTest::newRow("diary, Menu key") << "DBGrid1" << false << "PMAppuntamenti" << "Esporta calendario…";
+    QTest::addColumn<QStringList>("expected");
+    const QStringList setup{QStringLiteral("Setup"), QString(), QStringLiteral("Diario della gravidanza…")};
+    const QStringList diary{QStringLiteral("Esporta calendario…")};
+    QTest::newRow("examination list, Shift+F10") << "DBMemo1" << true << "PMSetup" << setup;
+    QTest::newRow("examination list, Menu key") << "DBMemo1" << false << "PMSetup" << setup;
+    QTest::newRow("diary, Shift+F10") << "DBGrid1" << true << "PMAppuntamenti" << diary;
+    QTest::newRow("diary, Menu key") << "DBGrid1" << false << "PMAppuntamenti" << diary;
 }
 
 // Shift+F10 opens the same pop-up menus as the Menu key; Escape closes them.
@@ -458,7 +460,7 @@ void TestMainLayout::popupMenuFromKeyboard()
     QFETCH(QString, name);
     QFETCH(bool, shiftF10);
     QFETCH(QString, menu);
-    QFETCH(QString, item);
+    QFETCH(QStringList, expected);
     QWidget *control = w->findChild<QWidget *>(name);
     QVERIFY(control);
     w->activateWindow();
@@ -489,7 +491,7 @@ void TestMainLayout::popupMenuFromKeyboard()
     }
     QTRY_VERIFY(shown);
     QCOMPARE(shown->objectName(), menu);
-    QCOMPARE(items, QStringList{item});
+    QCOMPARE(items, expected);
     QTRY_VERIFY(!shown->isVisible());
     answer.stop();
 }
