@@ -128,8 +128,10 @@ void TFNidora::armDayTimer()
 void TFNidora::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Application::guard([this] { followToday(); });
+        Application::guard([this] { remindVisits(); });
+    }
 }
 
 void TFNidora::followToday()
