@@ -39,13 +39,14 @@ constexpr double kRight = 190.0;
 constexpr double kTolerance = 0.3;
 
 // A note of words that say where they belong: "s12p3w07" is word 7 of
-// paragraph 3 of the note of week 12.
+// paragraph 3 of the note of week 12. Paragraphs of three lengths, so that
+// pages end inside them.
 QString note(const QString &tag, int characters, int wordsPerParagraph)
 {
     QString text;
     for (int p = 1; text.size() < characters; ++p) {
         QStringList words;
-        for (int w = 1; w <= wordsPerParagraph; ++w)
+        for (int w = 1; w <= wordsPerParagraph + (p % 3) * 11; ++w)
             words << QStringLiteral("%1p%2w%3").arg(tag).arg(p).arg(w, 2, 10, QLatin1Char('0'));
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + words.join(QLatin1Char(' '));
     }
