@@ -77,6 +77,7 @@ void PregnancyJournal::gather()
         if (table->active())
             table->checkBrowseMode();
     }
+    m_entry = nullptr;
     m_weeks.clear();
     m_periods.clear();
     m_visits.clear();
@@ -95,9 +96,7 @@ void PregnancyJournal::gather()
     const QDate counted = dating.inForce == Source::Menstrual ? lastPeriod : dating.lastPeriodInForce;
 
     QStringList cover;
-    const QString name = settings->active() ? m_data.TNidoraNominativo->asString().trimmed() : QString();
-    if (!name.isEmpty())
-        cover << name << QString();
+    m_name = settings->active() ? m_data.TNidoraNominativo->asString().trimmed() : QString();
     cover << (lastPeriod.isValid()
                   ? QStringLiteral("Ultima mestruazione: %1").arg(DateFormat::formatDate(lastPeriod))
                   : QStringLiteral("Ultima mestruazione: non indicata"));
@@ -188,7 +187,9 @@ void PregnancyJournal::createReport()
     cover->setPageBreakAfter(true);
     text(cover, "QRTitolo", {0, 50, width, 16}, journalFont(QStringLiteral("Script MT Bold"), 30, true, true),
          Qt::AlignHCenter, [] { return kTitle; });
-    text(cover, "QRDati", {15, 90, width - 30, 100}, journalFont(arial, 12), Qt::AlignHCenter,
+    text(cover, "QRNome", {0, 80, width, 9}, journalFont(arial, 16, true), Qt::AlignHCenter,
+         [this] { return m_name; });
+    text(cover, "QRDati", {15, 100, width - 30, 90}, journalFont(arial, 12), Qt::AlignHCenter,
          [this] { return m_cover; });
 
     // A section: its heading, then one band per entry with a note that flows.

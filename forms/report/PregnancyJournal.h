@@ -40,6 +40,7 @@ private:
 
     NidoraData &m_data;
     Report *m_report = nullptr;
+    QString m_name;
     QString m_cover;
     QVector<Entry> m_weeks, m_periods, m_visits;
     const Entry *m_entry = nullptr; // the one the bands print
