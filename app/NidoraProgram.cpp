@@ -77,6 +77,7 @@ NidoraProgram::NidoraProgram()
     m_main->setSetupWindow(m_setup.get());
     m_main->setInfoWindow(m_info.get());
     m_main->setReportPreview([report] { report->preview(); });
+    m_main->setJournalPreview([report] { report->previewJournal(); });
     TFNidora *main = m_main.get();
     m_setup->setDatingCommand([main] { main->Datazione1Click(main); });
 }

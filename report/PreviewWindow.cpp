@@ -270,7 +270,7 @@ void PreviewWindow::saveReport()
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
         dialog.setDefaultSuffix(filter == kPdfFilter ? QStringLiteral("pdf") : ReportDocument::nativeSuffix());
     });
-    dialog.selectFile(QStringLiteral("Esami.pdf"));
+    dialog.selectFile(m_fileName);
     const QString fileName = chooseFile(dialog);
     if (fileName.isEmpty())
         return;

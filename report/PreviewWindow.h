@@ -31,6 +31,8 @@ public:
     void setProgress(int done, int total);
     void endDocument();
     bool isGenerating() const { return m_generating; }
+    // The name offered when the report is saved.
+    void setFileName(const QString &name) { m_fileName = name; }
 
     const ReportDocument &document() const { return m_document; }
     int currentPage() const { return m_current; } // 0-based, -1 with no page
@@ -77,6 +79,7 @@ private:
     QPrinter *m_printer;
     ReportDocument m_document;
     QString m_title;
+    QString m_fileName = QStringLiteral("Esami.pdf");
     int m_current = -1;
     bool m_generating = false;
     ZoomMode m_zoomMode = Zoom100;

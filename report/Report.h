@@ -15,7 +15,10 @@ class QPrinter;
 
 // A banded report over a table: a title band printed once at the top of the
 // first page, then a detail band for every record the table lets one reach,
-// in its order. A band that does not fit the rest of a page starts the next.
+// in its order, then each sub-detail band over its own records. A band that
+// does not fit the rest of a page starts the next, unless its text flows
+// over the page's end (ReportBand). A page footer band prints at the foot of
+// every page once all are laid out, so that it can name the page count.
 // Sizes are millimetres; the page is portrait.
 class Report : public QObject
 {
@@ -38,6 +41,16 @@ public:
     // Adds a band as wide as the page between its margins.
     ReportBand *addBand(const QString &name, ReportBand::Type type, qreal height);
     ReportBand *band(ReportBand::Type type) const;
+
+    // While the page footer prints: the page's number (from 1) and how many
+    // pages the report has; 0 otherwise.
+    int pageNumber() const { return m_pageNumber; }
+    int pageCount() const { return m_pageCount; }
+
+    // The name the preview offers when the report is saved ("Esami.pdf"
+    // unless set).
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &name) { m_fileName = name; }
 
     // Runs through the data set from its first record to its end, filling
     // the bands, and leaves it on its last record. The bands print once even
@@ -67,4 +80,7 @@ private:
     std::vector<std::unique_ptr<ReportBand>> m_bands;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<PreviewWindow> m_preview;
+    QString m_fileName = QStringLiteral("Esami.pdf");
+    int m_pageNumber = 0;
+    int m_pageCount = 0;
 };

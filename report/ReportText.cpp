@@ -26,11 +26,7 @@ const QImage &measuringDevice()
     return device;
 }
 
-struct Line
-{
-    QString text;
-    qreal width = 0; // millimetres
-};
+using Line = ReportText::Line;
 
 QVector<Line> breakLines(const QString &text, const QFont &font, bool wrap, qreal widthMm)
 {
@@ -41,9 +37,10 @@ QVector<Line> breakLines(const QString &text, const QFont &font, bool wrap, qrea
     QVector<Line> lines;
     for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
         if (!wrap || paragraph.isEmpty()) {
-            lines.append({paragraph, metrics.horizontalAdvance(paragraph) * kMmPerDot});
+            lines.append({paragraph, metrics.horizontalAdvance(paragraph) * kMmPerDot, true, true});
             continue;
         }
+        const int first = lines.size();
         QTextLayout layout(paragraph, font, &measuringDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap); // a word longer than the line runs on and is cut
@@ -54,9 +51,11 @@ QVector<Line> breakLines(const QString &text, const QFont &font, bool wrap, qrea
             QString part = paragraph.mid(line.textStart(), line.textLength());
             while (!part.isEmpty() && part.back().isSpace())
                 part.chop(1);
-            lines.append({part, metrics.horizontalAdvance(part) * kMmPerDot});
+            lines.append({part, metrics.horizontalAdvance(part) * kMmPerDot, lines.size() == first, false});
         }
         layout.endLayout();
+        if (lines.size() > first)
+            lines.last().paragraphEnd = true;
     }
     return lines;
 }
@@ -87,8 +86,8 @@ QString ReportText::text() const
 
 void ReportText::print(ReportPage &page, const QPointF &bandOrigin, qreal bandWidth) const
 {
-    const QVector<Line> lines = breakLines(text(), m_font, m_wordWrap && !m_autoSize, m_geometry.width());
-    const qreal lineHeight = QFontMetricsF(m_font, &measuringDevice()).height() * kMmPerDot;
+    const QVector<Line> lines = this->lines();
+    const qreal lineHeight = this->lineHeight();
 
     QRectF box = m_geometry.translated(bandOrigin);
     QRectF clip = box;
@@ -116,5 +115,35 @@ void ReportText::print(ReportPage &page, const QPointF &bandOrigin, qreal bandWi
         if (!line.text.isEmpty())
             page.addText(QPointF(left, top), line.text, m_font, clip);
         top += lineHeight;
+    }
+}
+
+QVector<ReportText::Line> ReportText::lines() const
+{
+    return breakLines(text(), m_font, (m_wordWrap || m_stretch) && !m_autoSize, m_geometry.width());
+}
+
+qreal ReportText::lineHeight() const
+{
+    return QFontMetricsF(m_font, &measuringDevice()).height() * kMmPerDot;
+}
+
+void ReportText::printLines(ReportPage &page, const QVector<Line> &lines, int from, int to,
+                            const QPointF &topLeft) const
+{
+    const qreal height = lineHeight();
+    const QRectF box(topLeft, QSizeF(m_geometry.width(), (to - from) * height));
+    page.addBox(box, Qt::white);
+    qreal top = box.top();
+    for (int i = from; i < to; ++i) {
+        const Line &line = lines.at(i);
+        qreal left = box.left();
+        if (m_alignment & Qt::AlignHCenter)
+            left += (box.width() - line.width) / 2;
+        else if (m_alignment & Qt::AlignRight)
+            left += box.width() - line.width;
+        if (!line.text.isEmpty())
+            page.addText(QPointF(left, top), line.text, m_font, box);
+        top += height;
     }
 }

@@ -9,7 +9,7 @@ set -euo pipefail
 run_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev
           fonts-liberation fonts-urw-base35 qt6-translations-l10n)
 test_pkgs=(libqt6sql6-sqlite sqlite3 xvfb xauth imagemagick poppler-utils
-           hunspell hunspell-it python3 python3-icalendar libbenchmark-dev
+           hunspell hunspell-it python3 python3-icalendar dbus-daemon libbenchmark-dev
            mingw-w64 tzdata desktop-file-utils appstream)
 wine_pkgs=(wine wine32:i386 wine64)
 bench_pkgs=(libbenchmark-dev libqt6sql6-sqlite)

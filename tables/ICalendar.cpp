@@ -1,5 +1,6 @@
 #include "ICalendar.h"
 
+#include "Clock.h"
 #include "Field.h"
 #include "Table.h"
 
@@ -19,6 +20,23 @@ QByteArray contentLine(const char *name, const QString &value)
 QString icalDate(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The reminder of a visit still to come: at 18:00 of the day before, in
+// whatever time zone the calendar shows it. A trigger relative to an all-day
+// start counts from its midnight there, so it needs no zone of its own, and
+// every common calendar honours it; the evening before leaves time to get
+// ready (fasting, documents, a lift) and wakes nobody.
+QByteArray alarm(const ICalendar::Appointment &appointment)
+{
+    const QString what = appointment.summary.isEmpty() ? QStringLiteral("visita prenotata") : appointment.summary;
+    QByteArray out;
+    out += "BEGIN:VALARM\r\n";
+    out += "ACTION:DISPLAY\r\n";
+    out += contentLine("DESCRIPTION", ICalendar::escapedText(QStringLiteral("Domani: %1").arg(what)));
+    out += contentLine("TRIGGER;RELATED=START", QString::fromLatin1(ICalendar::kAlarmBefore));
+    out += "END:VALARM\r\n";
+    return out;
 }
 
 } // namespace
@@ -101,6 +119,7 @@ QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &s
                     Skipped *skipped)
 {
     Skipped left;
+    const QDate today = Clock::today();
     const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 
     QByteArray out;
@@ -134,6 +153,8 @@ QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &s
             out += contentLine("SUMMARY", escapedText(appointment.summary));
         if (!appointment.notes.isEmpty())
             out += contentLine("DESCRIPTION", escapedText(appointment.notes));
+        if (appointment.day > today)
+            out += alarm(appointment);
         out += "END:VEVENT\r\n";
     }
     out += "END:VCALENDAR\r\n";

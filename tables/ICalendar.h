@@ -10,7 +10,8 @@ class Table;
 
 // The appointments as iCalendar text (RFC 5545) that phone and desktop
 // calendars import: one all-day event per dated appointment, the description
-// as its summary and the notes as its description. Each event's UID comes
+// as its summary and the notes as its description, and a reminder the evening
+// before for a visit still to come. Each event's UID comes
 // from the appointment's stored identity, so importing a later export again
 // updates the events instead of doubling them.
 namespace ICalendar {
@@ -35,10 +36,15 @@ struct Skipped
     int total() const { return withoutDate + outOfRange; }
 };
 
+// How long before the start of its day a visit still to come (after
+// Clock::today()) reminds her: 18:00 of the day before.
+inline constexpr const char *kAlarmBefore = "-PT6H";
+
 // The whole file: UTF-8, CRLF line ends, lines folded at 75 octets. Each
 // event's UID is "appuntamento-<id>-<dataSet>@nidora" (without "-<dataSet>"
 // when it is empty), so that the visits of two data sets never share one.
-// What is left out is counted in skipped.
+// Each visit after today carries an alarm (DISPLAY, "Domani: " and its
+// description) at kAlarmBefore. What is left out is counted in skipped.
 QByteArray calendar(const QVector<Appointment> &appointments, const QDateTime &stamp,
                     const QString &dataSet = QString(), Skipped *skipped = nullptr);
 // The table's data set is named by dataSetTag of its file.

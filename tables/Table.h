@@ -79,6 +79,9 @@ public:
     qint64 recordId(int row) const;
     // Where the record with that identity stands among the reachable ones, or -1.
     int rowOfRecord(qint64 id) const;
+    // Every record of the file in its stored order, whatever the filter, as
+    // last read or posted (a pending edit is not among them).
+    const QVector<Row> &storedRows() const { return m_rows; }
 
     // Used by Field.
     QVariant currentValue(int fieldIndex) const;

@@ -53,6 +53,7 @@ TFNidora::TFNidora(NidoraData &nidoraData, QWidget *parent)
     m_dayTimer->setTimerType(Qt::CoarseTimer);
     connect(m_dayTimer, &QTimer::timeout, this, [this] {
         Application::guard([this] { followToday(); });
+        Application::guard([this] { remindVisits(); });
         armDayTimer();
     });
     Application::guard([this] { FormCreate(); });
@@ -108,6 +109,7 @@ void TFNidora::FormShow()
         showDatingNotSet();
     }
     armDayTimer();
+    remindVisits();
     if (!failures.isEmpty())
         throw EDatabaseError(failures);
 }
@@ -125,8 +127,10 @@ void TFNidora::armDayTimer()
 void TFNidora::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Application::guard([this] { followToday(); });
+        Application::guard([this] { remindVisits(); });
+    }
 }
 
 void TFNidora::followToday()

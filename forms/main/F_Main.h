@@ -22,6 +22,7 @@ class QTimer;
 class NidoraData;
 class Table;
 class TrackBar;
+class VisitReminders;
 class WeekScale;
 
 // The main window: dating of the pregnancy, the week bar with the weekly
@@ -40,6 +41,7 @@ public:
     void setSetupWindow(QDialog *window) { m_setupWindow = window; }
     void setInfoWindow(QDialog *window) { m_infoWindow = window; }
     void setReportPreview(std::function<void()> preview) { m_reportPreview = std::move(preview); }
+    void setJournalPreview(std::function<void()> preview) { m_journalPreview = std::move(preview); }
 
     // Event handlers.
     void FormCreate();
@@ -59,6 +61,9 @@ public:
     // "Datazione…": how the pregnancy was dated (the last period's pop-up
     // menu, Ctrl+D, and the setup window).
     void Datazione1Click(QObject *sender);
+    // "Diario della gravidanza…": the journal of her notes and visits (the
+    // examination list's pop-up menu, Ctrl+G).
+    void DiarioGravidanza1Click(QObject *sender);
 
     // True once the window has closed leaving edits it could not save to the
     // tables (they were copied to a recovery file, if it could be written).
@@ -113,6 +118,9 @@ private:
     void centreOnScreen();
     bool closeSavingWhatCan(bool ask);
     void createDatingControls();
+    void createJournalControls();
+    // Announces the visits of today and tomorrow not yet announced today.
+    void remindVisits();
     // The dating in force for the date the picker holds, as the settings
     // record keeps it (the last period's alone while the record is closed).
     PregnancyDating::Outcome datingInForce() const;
@@ -133,6 +141,8 @@ private:
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;
     std::function<void()> m_reportPreview;
+    std::function<void()> m_journalPreview;
+    VisitReminders *m_reminders = nullptr;
     QDate m_today; // the day the figures were computed for
     QTimer *m_dayTimer;
 };

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "NidoraData.h"
 #include "PregnancyDating.h"
+#include "PregnancyJournal.h"
 #include "Report.h"
 #include "Table.h"
 
@@ -30,11 +31,17 @@ TFQresami::TFQresami(NidoraData &nidoraData, QWidget *parent)
     setWindowTitle(QStringLiteral("Nidora Esami"));
     resize(870, 480);
     createReport(nidoraData);
+    m_journal = new PregnancyJournal(nidoraData, this);
 }
 
 void TFQresami::preview()
 {
     QREsami->preview();
+}
+
+void TFQresami::previewJournal()
+{
+    m_journal->preview();
 }
 
 void TFQresami::createReport(NidoraData &nidoraData)

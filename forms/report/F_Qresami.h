@@ -3,13 +3,15 @@
 #include <QWidget>
 
 class NidoraData;
+class PregnancyJournal;
 class Report;
 class ReportBand;
 class ReportText;
 
-// Holder of the exam report; never shown itself. The report prints the
-// examination periods of the selected week under the heading of the settings
-// record, and binds to the tables of the program's data it is given.
+// Holder of the exam report and of the pregnancy journal; never shown itself.
+// The report prints the examination periods of the selected week under the
+// heading of the settings record, and binds to the tables of the program's
+// data it is given.
 class TFQresami : public QWidget
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
 
     // Shows the report of the selected week in its print preview.
     void preview();
+    // Shows the pregnancy journal ("Diario della gravidanza…") in its own.
+    void previewJournal();
+    PregnancyJournal *journal() const { return m_journal; }
 
 private:
     // The report (objectName "QREsami") and its bands and texts.
@@ -32,6 +37,8 @@ private:
     ReportText *QRDatazione;
 
     void createReport(NidoraData &nidoraData);
+
+    PregnancyJournal *m_journal;
 };
 
 extern TFQresami *FQresami;

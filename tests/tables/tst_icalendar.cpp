@@ -2,6 +2,7 @@
 // escaping and line folding the format asks for, and the events themselves.
 // The file as a calendar program reads it is tested with the diary
 // (tst_diary_export).
+#include "Clock.h"
 #include "ICalendar.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@ private slots:
     void eventsFromRecords();
     void datesAtTheEdgesAndSkipped();
     void uidsOfTheDataSet();
+    void alarmOnlyForVisitsToCome();
 };
 
 void TestICalendar::escapedText_data()
@@ -192,4 +194,32 @@ void TestICalendar::uidsOfTheDataSet()
 }
 
 QTEST_GUILESS_MAIN(TestICalendar)
+// A visit after today reminds her the evening before, with its description;
+// one of today or of the past has nothing left to remind.
+void TestICalendar::alarmOnlyForVisitsToCome()
+{
+    Clock::setToday(QDate(2026, 12, 17));
+    const QVector<ICalendar::Appointment> records{
+        {1, QDate(2026, 12, 16), QStringLiteral("Ieri"), QString()},
+        {2, QDate(2026, 12, 17), QStringLiteral("Oggi"), QString()},
+        {3, QDate(2026, 12, 18), QStringLiteral("Ecografia, morfologica"), QStringLiteral("a digiuno")},
+        {4, QDate(2027, 1, 9), QString(), QString()},
+    };
+    const QByteArray text = ICalendar::calendar(records, QDateTime(QDate(2026, 12, 17), QTime(8, 0), Qt::UTC));
+    Clock::reset();
+
+    QCOMPARE(text.count("BEGIN:VALARM\r\n"), 2);
+    QCOMPARE(text.count("END:VALARM\r\n"), 2);
+    const QStringList events = QString::fromUtf8(text).split(QStringLiteral("BEGIN:VEVENT"));
+    QCOMPARE(events.size(), 5);
+    QVERIFY(!events.at(1).contains("VALARM"));
+    QVERIFY(!events.at(2).contains("VALARM"));
+    const QString expected = QStringLiteral("BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Domani: Ecografia\\, morfologica\r\n"
+                                "TRIGGER;RELATED=START:-PT6H\r\nEND:VALARM\r\nEND:VEVENT");
+    QVERIFY2(events.at(3).contains(expected), qPrintable(events.at(3)));
+    // Inside its event, after the event's own lines.
+    QVERIFY(events.at(3).indexOf(QStringLiteral("DESCRIPTION:a digiuno")) < events.at(3).indexOf(QStringLiteral("BEGIN:VALARM")));
+    QVERIFY(events.at(4).contains(QStringLiteral("DESCRIPTION:Domani: visita prenotata\r\n")));
+}
+
 #include "tst_icalendar.moc"

@@ -25,6 +25,19 @@ def line_problems(raw):
     return problems
 
 
+def alarm_of(alarm):
+    """An alarm as a calendar fires it: its action, text, and the trigger
+    in seconds from the event's start (negative before it)."""
+    trigger = alarm.decoded("trigger")
+    related = alarm.get("trigger").params.get("RELATED", "START")
+    return {
+        "action": str(alarm.get("action", "")),
+        "description": str(alarm.get("description", "")),
+        "triggerSeconds": int(trigger.total_seconds()),
+        "related": str(related),
+    }
+
+
 def main(path):
     with open(path, "rb") as f:
         raw = f.read()
@@ -41,6 +54,7 @@ def main(path):
             "summary": str(event.get("summary", "")),
             "description": str(event.get("description", "")),
             "stamp": event.decoded("dtstamp").isoformat() if "dtstamp" in event else "",
+            "alarms": [alarm_of(a) for a in event.walk("VALARM")],
         })
     print(json.dumps({
         "version": str(calendar.get("version", "")),

@@ -93,6 +93,7 @@ private slots:
 
     void threeAppointmentsImportCorrectly();
     void uidsStayAcrossExports();
+    void visitsToComeRemindTheEveningBefore();
     void undatedAppointmentIsLeftOut();
     void exportOverTheProgramsOwnTable();
     void cancelWritesNothing();
@@ -241,6 +242,40 @@ void TestDiaryExport::uidsStayAcrossExports()
     QCOMPARE(after.events.at(0).value(QStringLiteral("summary")).toString(), QStringLiteral("Visita spostata"));
     QCOMPARE(b.at(1), a.at(1));
     QVERIFY(!a.contains(b.at(2)));
+}
+
+// Read back as a calendar imports it: each visit after today has one
+// reminder, shown at 18:00 of the day before its all-day start; a visit of
+// today or of the past has none.
+void TestDiaryExport::visitsToComeRemindTheEveningBefore()
+{
+    add({QDate(2011, 2, 28), QStringLiteral("Visita di ieri"), QString()});
+    add({QDate(2011, 3, 1), QStringLiteral("Visita di oggi"), QString()});
+    add({QDate(2011, 3, 2), QStringLiteral("Prelievo; a digiuno"), QStringLiteral("Portare l'impegnativa")});
+    add({QDate(2011, 6, 15), QStringLiteral("Ecografia morfologica"), QString()});
+    const QString path = m_dir->file(QStringLiteral("visite.ics"));
+    exportFromMenu(path);
+    const Imported imported = import(path);
+    QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
+    QCOMPARE(imported.calendar.value(QStringLiteral("problems")).toArray(), QJsonArray());
+    QCOMPARE(imported.events.size(), 4);
+
+    for (const QJsonObject &e : imported.events) {
+        const QDate day = QDate::fromString(e.value(QStringLiteral("start")).toString(), Qt::ISODate);
+        const QJsonArray alarms = e.value(QStringLiteral("alarms")).toArray();
+        if (day <= QDate(2011, 3, 1)) {
+            QVERIFY2(alarms.isEmpty(), qPrintable(day.toString()));
+            continue;
+        }
+        QCOMPARE(alarms.size(), 1);
+        const QJsonObject alarm = alarms.first().toObject();
+        QCOMPARE(alarm.value(QStringLiteral("action")).toString(), QStringLiteral("DISPLAY"));
+        QCOMPARE(alarm.value(QStringLiteral("description")).toString(),
+                 QStringLiteral("Domani: %1").arg(e.value(QStringLiteral("summary")).toString()));
+        QCOMPARE(alarm.value(QStringLiteral("related")).toString(), QStringLiteral("START"));
+        const QDateTime fires = QDateTime(day, QTime(0, 0)).addSecs(alarm.value(QStringLiteral("triggerSeconds")).toInt());
+        QCOMPARE(fires, QDateTime(day.addDays(-1), QTime(18, 0)));
+    }
 }
 
 void TestDiaryExport::undatedAppointmentIsLeftOut()

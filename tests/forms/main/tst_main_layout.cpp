@@ -470,7 +470,8 @@ void TestMainLayout::popupMenuOnExamListOnly()
         QStringList items;
         for (QAction *a : pmSetup->actions())
             items << a->text();
-        QCOMPARE(items, QStringList{QStringLiteral("Setup")});
+        QCOMPARE(items.value(0), QStringLiteral("Setup"));
+        QVERIFY(items.contains(QStringLiteral("Diario della gravidanza…")));
     } else {
         QVERIFY(shown.data() != pmSetup);
     }
@@ -484,11 +485,13 @@ void TestMainLayout::popupMenuFromKeyboard_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("shiftF10"); // else what the Menu key sends
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<QString>("item");
-    QTest::newRow("examination list, Shift+F10") << "DBMemo1" << true << "PMSetup" << "Setup";
-    QTest::newRow("examination list, Menu key") << "DBMemo1" << false << "PMSetup" << "Setup";
-    QTest::newRow("diary, Shift+F10") << "DBGrid1" << true << "PMAppuntamenti" << "Esporta calendario…";
-    QTest::newRow("diary, Menu key") << "DBGrid1" << false << "PMAppuntamenti" << "Esporta calendario…";
+    QTest::addColumn<QStringList>("expected");
+    const QStringList setup{QStringLiteral("Setup"), QStringLiteral("Diario della gravidanza…")};
+    const QStringList diary{QStringLiteral("Esporta calendario…")};
+    QTest::newRow("examination list, Shift+F10") << "DBMemo1" << true << "PMSetup" << setup;
+    QTest::newRow("examination list, Menu key") << "DBMemo1" << false << "PMSetup" << setup;
+    QTest::newRow("diary, Shift+F10") << "DBGrid1" << true << "PMAppuntamenti" << diary;
+    QTest::newRow("diary, Menu key") << "DBGrid1" << false << "PMAppuntamenti" << diary;
 }
 
 // Shift+F10 opens the same pop-up menus as the Menu key; Escape closes them.
@@ -497,7 +500,7 @@ void TestMainLayout::popupMenuFromKeyboard()
     QFETCH(QString, name);
     QFETCH(bool, shiftF10);
     QFETCH(QString, menu);
-    QFETCH(QString, item);
+    QFETCH(QStringList, expected);
     QWidget *widget = w->findChild<QWidget *>(name);
     QVERIFY(widget);
     w->activateWindow();
@@ -528,7 +531,8 @@ void TestMainLayout::popupMenuFromKeyboard()
     }
     QTRY_VERIFY(shown);
     QCOMPARE(shown->objectName(), menu);
-    QCOMPARE(items, QStringList{item});
+    for (const QString &item : expected)
+        QVERIFY2(items.contains(item), qPrintable(item));
     QTRY_VERIFY(!shown->isVisible());
     answer.stop();
 }
