@@ -79,6 +79,7 @@ NidoraProgram::NidoraProgram()
     m_main->setReportPreview([report] { report->preview(); });
     TFNidora *main = m_main.get();
     m_setup->setDatingCommand([main] { main->Datazione1Click(main); });
+    m_setup->setDataSetActions(main->dataSetActions());
 }
 
 // The members go in the reverse order of their declaration: the windows

@@ -3,6 +3,7 @@
 #include "PregnancyDating.h"
 
 #include <QDate>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -39,6 +40,13 @@ public:
     void setSetupWindow(QDialog *window) { m_setupWindow = window; }
     void setInfoWindow(QDialog *window) { m_infoWindow = window; }
     void setReportPreview(std::function<void()> preview) { m_reportPreview = std::move(preview); }
+    // Opens an archived data set (its folder) to be read in a window of its own.
+    using ArchiveViewer = std::function<void(const QString &folder)>;
+    void setArchiveViewer(ArchiveViewer viewer) { m_archiveViewer = std::move(viewer); }
+    const ArchiveViewer &archiveViewer() const { return m_archiveViewer; }
+    // "Copia di sicurezza…", "Ripristina da una copia…", "Nuova gravidanza…",
+    // "Gravidanze archiviate…" (DataSetCommands), for the setup window too.
+    const QList<QAction *> &dataSetActions() const { return m_dataSetActions; }
 
     // Event handlers.
     void FormCreate();
@@ -134,6 +142,8 @@ private:
     QDialog *m_setupWindow = nullptr;
     QDialog *m_infoWindow = nullptr;
     std::function<void()> m_reportPreview;
+    ArchiveViewer m_archiveViewer;
+    QList<QAction *> m_dataSetActions;
     QDate m_today; // the day the figures were computed for
     QTimer *m_dayTimer;
 };
