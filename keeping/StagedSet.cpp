@@ -187,6 +187,21 @@ QString checkAsTable(const TableDef &def, const QString &path, qint64 records)
     return QString();
 }
 
+// The length an SQLite file's header gives it (page size times page count),
+// or 0 when the header does not say.
+qint64 headerSize(const QByteArray &bytes)
+{
+    if (bytes.size() < 100)
+        return 0;
+    auto byteAt = [&bytes](int i) { return quint32(quint8(bytes.at(i))); };
+    auto word = [&byteAt](int i) { return byteAt(i) << 24 | byteAt(i + 1) << 16 | byteAt(i + 2) << 8 | byteAt(i + 3); };
+    const quint32 pageSize = byteAt(16) << 8 | byteAt(17);
+    // The page count is kept up to date when these two agree.
+    if (word(24) != word(92))
+        return 0;
+    return qint64(pageSize == 1 ? 65536 : pageSize) * word(28);
+}
+
 void removeFolder(const QString &path)
 {
     if (!path.isEmpty())
@@ -278,6 +293,15 @@ StagedSet StagedSet::fromBackup(const QString &dataFolder, const QString &backup
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // A copy cut short can lose pages that held nothing but zeros, which no
+    // check of the content sees: its header says how long it was.
+    if (headerSize(bytes) > bytes.size()) {
+        set.m_problem = QStringLiteral("La copia \"%1\" è danneggiata o incompleta: è più corta di quanto dice la sua "
+                                       "intestazione.")
+                            .arg(shown)
+                        + kUnchanged;
+        return set;
+    }
     QString problem;
     set.m_staging = makeStaging(dataFolder, &problem);
     if (!problem.isEmpty()) {

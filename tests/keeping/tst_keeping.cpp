@@ -190,6 +190,7 @@ void TestKeeping::restore_data()
 
     QTest::newRow("good copy") << QString() << QString();
     QTest::newRow("truncated") << QStringLiteral("truncate") << QStringLiteral("danneggiata o incompleta");
+    QTest::newRow("scribbled page") << QStringLiteral("scribble") << QStringLiteral("danneggiata o incompleta");
     QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("non è una copia di sicurezza di Nidora");
     QTest::newRow("foreign SQLite file") << QStringLiteral("foreign")
                                          << QStringLiteral("non è una copia di sicurezza di Nidora");
@@ -224,6 +225,11 @@ void TestKeeping::restore()
 
     if (damage == QLatin1String("truncate")) {
         QVERIFY(QFile::resize(copy, QFileInfo(copy).size() / 2));
+    } else if (damage == QLatin1String("scribble")) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(3 * 4096));
+        file.write(QByteArray(4096, '\xff'));
     } else if (damage == QLatin1String("text")) {
         QFile file(copy);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
