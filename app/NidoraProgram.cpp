@@ -11,10 +11,15 @@
 #include "NidoraData.h"
 #include "NidoraTables.h"
 #include "Report.h"
+#include "Table.h"
 #include "Termination.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -80,12 +85,62 @@ NidoraProgram::NidoraProgram()
     m_main->setJournalPreview([report] { report->previewJournal(); });
     TFNidora *main = m_main.get();
     m_setup->setDatingCommand([main] { main->Datazione1Click(main); });
+    m_setup->setDataSetActions(main->dataSetActions());
+    main->setArchiveViewer([this](const QString &folder) { openArchived(folder); });
+}
+
+// An archived set shown as the current one is, in windows of its own; the
+// commands on whole data sets are the main window's alone.
+struct NidoraProgram::ArchivedView
+{
+    std::unique_ptr<NidoraData> data;
+    std::unique_ptr<TFNidora> main;
+    std::unique_ptr<TFQresami> report;
+    ~ArchivedView()
+    {
+        report.reset();
+        main.reset();
+    }
+};
+
+void NidoraProgram::openArchived(const QString &folder)
+{
+    // Windows closed since are dropped.
+    m_archived.erase(std::remove_if(m_archived.begin(), m_archived.end(),
+                                    [](const std::unique_ptr<ArchivedView> &view) { return !view->main->isVisible(); }),
+                     m_archived.end());
+    const QString path = QDir(folder).absolutePath();
+    for (const auto &view : m_archived) {
+        if (view->data->TNidora->filePath().startsWith(path + QLatin1Char('/'))) {
+            view->main->raise();
+            view->main->activateWindow();
+            return;
+        }
+    }
+    auto view = std::make_unique<ArchivedView>();
+    view->data = std::make_unique<NidoraData>(nullptr, path);
+    view->main = std::make_unique<TFNidora>(*view->data);
+    view->report = std::make_unique<TFQresami>(*view->data);
+    TFNidora *window = view->main.get();
+    TFQresami *report = view->report.get();
+    window->setReportPreview([report] { report->preview(); });
+    window->setInfoWindow(m_info.get());
+    for (QAction *action : window->dataSetActions())
+        action->setVisible(false);
+    window->setObjectName(QStringLiteral("FNidoraArchiviata"));
+    window->setWindowTitle(QStringLiteral("Nidora - gravidanza archiviata \"%1\" (sola lettura)")
+                               .arg(QFileInfo(path).fileName()));
+    // Closing it leaves the program running; closing the main window ends it.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    m_archived.push_back(std::move(view));
+    window->show();
 }
 
 // The members go in the reverse order of their declaration: the windows
 // (the main window last), then the data they showed.
 NidoraProgram::~NidoraProgram()
 {
+    m_archived.clear();
     forget();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+#include <vector>
 
 // Exit code of a start in a folder where Nidora is already running: the
 // message box was shown and no file was touched.
@@ -37,8 +39,13 @@ public:
     NidoraProgram(const NidoraProgram &) = delete;
     NidoraProgram &operator=(const NidoraProgram &) = delete;
 
+    // Opens the archived data set in folder to be read: the main window, its
+    // report and diary over that set, whose files are read-only.
+    void openArchived(const QString &folder);
+
 private:
     void forget();
+    struct ArchivedView;
 
     // Destroyed in the reverse order of these lines.
     std::unique_ptr<NidoraData> m_data;
@@ -46,4 +53,6 @@ private:
     std::unique_ptr<TFQresami> m_report;
     std::unique_ptr<TFsplash> m_info;
     std::unique_ptr<TFParametri> m_setup;
+    // Archived sets open to be read, each with its own data; they go first.
+    std::vector<std::unique_ptr<ArchivedView>> m_archived;
 };

@@ -6,10 +6,14 @@
 #include "Session.h"
 #include "Table.h"
 
+#include <QDir>
+
 namespace {
 
-std::unique_ptr<Table> makeTable(Session *session, const TableDef &def, const char *name)
+std::unique_ptr<Table> makeTable(Session *session, TableDef def, const char *name, const QString &folder)
 {
+    if (!folder.isEmpty())
+        def.fileName = QDir(folder).absoluteFilePath(def.fileName);
     auto table = std::make_unique<Table>(session, def);
     table->setObjectName(QLatin1String(name));
     return table;
@@ -17,13 +21,13 @@ std::unique_ptr<Table> makeTable(Session *session, const TableDef &def, const ch
 
 } // namespace
 
-NidoraData::NidoraData(QObject *parent)
+NidoraData::NidoraData(QObject *parent, const QString &folder)
     : QObject(parent),
       m_session(std::make_unique<Session>(QStringLiteral("Nidora"))),
-      m_tables{makeTable(m_session.get(), NidoraTables::settings(), "TNidora"),
-               makeTable(m_session.get(), NidoraTables::examinations(), "Tesami"),
-               makeTable(m_session.get(), NidoraTables::progress(), "Tprogressi"),
-               makeTable(m_session.get(), NidoraTables::appointments(), "TPrenotazioni")},
+      m_tables{makeTable(m_session.get(), NidoraTables::settings(), "TNidora", folder),
+               makeTable(m_session.get(), NidoraTables::examinations(), "Tesami", folder),
+               makeTable(m_session.get(), NidoraTables::progress(), "Tprogressi", folder),
+               makeTable(m_session.get(), NidoraTables::appointments(), "TPrenotazioni", folder)},
       m_sources{std::make_unique<DataSource>(m_tables[0].get()), std::make_unique<DataSource>(m_tables[1].get()),
                 std::make_unique<DataSource>(m_tables[2].get()), std::make_unique<DataSource>(m_tables[3].get())},
       SNidora(m_session.get()),

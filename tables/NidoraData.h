@@ -20,8 +20,10 @@ class NidoraData : public QObject
 
 public:
     // Makes the tables (closed) and starts the session. Throws EDatabaseError
-    // when the session cannot start: the program cannot run without it.
-    explicit NidoraData(QObject *parent = nullptr);
+    // when the session cannot start: the program cannot run without it. The
+    // tables are the files of the working folder, or those of folder when
+    // one is given (an archived data set opened to be read).
+    explicit NidoraData(QObject *parent = nullptr, const QString &folder = QString());
     ~NidoraData() override;
 
     // The four tables in the order they open, are posted and close.

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +43,13 @@ public:
     void setInfoWindow(QDialog *window) { m_infoWindow = window; }
     void setReportPreview(std::function<void()> preview) { m_reportPreview = std::move(preview); }
     void setJournalPreview(std::function<void()> preview) { m_journalPreview = std::move(preview); }
+    // Opens an archived data set (its folder) to be read in a window of its own.
+    using ArchiveViewer = std::function<void(const QString &folder)>;
+    void setArchiveViewer(ArchiveViewer viewer) { m_archiveViewer = std::move(viewer); }
+    const ArchiveViewer &archiveViewer() const { return m_archiveViewer; }
+    // "Copia di sicurezza…", "Ripristina da una copia…", "Nuova gravidanza…",
+    // "Gravidanze archiviate…" (DataSetCommands), for the setup window too.
+    const QList<QAction *> &dataSetActions() const { return m_dataSetActions; }
 
     // Event handlers.
     void FormCreate();
@@ -143,6 +151,8 @@ private:
     std::function<void()> m_reportPreview;
     std::function<void()> m_journalPreview;
     VisitReminders *m_reminders = nullptr;
+    ArchiveViewer m_archiveViewer;
+    QList<QAction *> m_dataSetActions;
     QDate m_today; // the day the figures were computed for
     QTimer *m_dayTimer;
 };

@@ -1,5 +1,6 @@
 // The controls of the main window, their places, texts, fonts and colours.
 #include "F_Main.h"
+#include "DataSetCommands.h"
 
 #include "CalendarExport.h"
 #include "DataSource.h"
@@ -226,6 +227,7 @@ void TFNidora::createControls()
 
     createDatingControls();
     createJournalControls();
+    m_dataSetActions = DataSetCommands::install(this);
 
     // Tab order; the week bar has the focus when the window opens.
     const QList<QWidget *> order{TBSettimane, DBMemo2,  DBMemo5,  DBMemo4,   BBStampa,

@@ -11,7 +11,9 @@
 #include "Place.h"
 #include "Table.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QWindow>
 
@@ -95,6 +97,10 @@ void TFParametri::createControls()
     BBDatazione = button("BBDatazione", QStringLiteral("&Datazione…"), 544, 496);
     BBDatazione->resize(227, 25);
     BBDatazione->setToolTip(QStringLiteral("Datazione della gravidanza da ecografia o procreazione assistita"));
+    BBDati = button("BBDati", QStringLiteral("Copie e &gravidanze…"), 544, 464);
+    BBDati->resize(227, 25);
+    BBDati->setToolTip(QStringLiteral("Copia di sicurezza, ripristino, nuova gravidanza, gravidanze archiviate"));
+    BBDati->setEnabled(false); // until the commands are given
 
     // Each control is read by a screen reader with the caption beside it.
     DBGrid1->setAccessibleName(QStringLiteral("Periodo esami per settimana"));
@@ -104,7 +110,7 @@ void TFParametri::createControls()
     DBEdit1->setAccessibleName(QStringLiteral("Etichetta stampe, titolo"));
     DBMemo4->setAccessibleName(QStringLiteral("Etichetta stampe, intestazione"));
 
-    const QList<QWidget *> order{DBGrid1, DBMemo1, DBMemo2, DBMemo3, DBMemo4, BitBtn1, BitBtn2, DBEdit1, BBDatazione};
+    const QList<QWidget *> order{DBGrid1, DBMemo1, DBMemo2, DBMemo3, DBMemo4, BitBtn1, BitBtn2, DBEdit1, BBDati, BBDatazione};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
     DBGrid1->setFocus();
@@ -161,4 +167,22 @@ void TFParametri::BBDatazioneClick(QObject *)
 {
     if (m_datingCommand)
         m_datingCommand();
+}
+
+void TFParametri::setDataSetActions(const QList<QAction *> &actions)
+{
+    auto *menu = new QMenu(BBDati);
+    menu->setObjectName(QStringLiteral("PMDati"));
+    for (QAction *action : actions) {
+        // The command runs from the main window, with this one closed: a new
+        // set is shown as the main window shows it.
+        QAction *item = menu->addAction(action->text());
+        item->setObjectName(action->objectName());
+        connect(item, &QAction::triggered, this, [this, action] {
+            close();
+            action->trigger();
+        });
+    }
+    BBDati->setMenu(menu);
+    BBDati->setEnabled(!actions.isEmpty());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <functional>
 
 class DBEdit;
 class DBGrid;
 class DBMemo;
 class Label;
+class QAction;
 class NidoraData;
 class QPushButton;
 
@@ -22,6 +24,9 @@ public:
 
     // What "Datazione…" opens: the main window's dating dialog.
     void setDatingCommand(std::function<void()> command) { m_datingCommand = std::move(command); }
+    // The main window's commands on the whole data set (backup, restore, new
+    // pregnancy, archive), offered by the menu of BBDati.
+    void setDataSetActions(const QList<QAction *> &actions);
 
     // Event handlers.
     void BitBtn1Click(QObject *sender);
@@ -40,6 +45,7 @@ private:
     DBEdit *DBEdit1;
     QPushButton *BitBtn1, *BitBtn2;
     QPushButton *BBDatazione; // in the free corner above "Salva": no placed control moves
+    QPushButton *BBDati;      // above it, in the same free corner
 
     void createControls();
 
