@@ -180,6 +180,7 @@ QString TFNidora::openTables()
 void TFNidora::showDatingNotSet()
 {
     DMestruazione->showNoDate(Clock::today());
+    checkLastPeriod();
     LDumNonImpostata->setVisible(m_data->TNidora->active());
     // The panels follow the bar where it stands.
     TBSettimaneChange(this);
@@ -305,6 +306,7 @@ void TFNidora::DMestruazioneChange(QObject *)
     LConcepimento->setText(dating.conceptionText());
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);
+    checkLastPeriod();
     m_data->TNidora->edit();
     m_data->TNidoraDUM->setAsDateValue(DMestruazione->value());
     m_data->TNidora->post();
