@@ -12,6 +12,7 @@
 #include "NidoraTables.h"
 #include "Report.h"
 #include "Table.h"
+#include "RunningWindow.h"
 #include "Termination.h"
 
 #include <QAction>
@@ -175,6 +176,8 @@ int runNidora(int argc, char **argv)
     // process, so a program that crashed leaves the folder free.
     const FolderLock lock(QStringLiteral("."));
     if (lock.result() == FolderLock::HeldElsewhere) {
+        // The window she is looking for comes forward, then the box says why.
+        RunningWindow::bringForward();
         showAlreadyOpen();
         return kExitAlreadyOpen;
     }
@@ -198,6 +201,8 @@ int runNidora(int argc, char **argv)
     }
     closeOnTermination(FNidora);
     FNidora->show();
+    // A later start in this folder brings this window forward.
+    const RunningWindow running(FNidora);
     const int code = app.exec();
     if (FNidora->closedWithoutSaving())
         return 2;

@@ -28,6 +28,22 @@ bool isContextMenuKey(const QEvent *event)
     return key->key() == Qt::Key_F10 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
 }
 
+// Alt with a letter is a mnemonic or nothing: once no button or caption took
+// it, a text field must not take it as typing (the letter would replace what
+// is selected there). AltGr comes as Ctrl+Alt on some systems: that one types.
+bool isAltLetterIntoText(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (!(modifiers & Qt::AltModifier) || (modifiers & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && static_cast<const QWidget *>(receiver)->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
 // Asks a widget for its pop-up menu the way the Menu key does: at the text
 // cursor when it has one, else at its middle.
 void requestContextMenu(QWidget *widget)
@@ -60,6 +76,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         if (receiver->isWidgetType() && isContextMenuKey(event)) {
             requestContextMenu(static_cast<QWidget *>(receiver));
+            return true;
+        }
+        if (isAltLetterIntoText(receiver, event)) {
+            event->accept();
             return true;
         }
         return QApplication::notify(receiver, event);

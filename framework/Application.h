@@ -9,7 +9,8 @@
 // escapes a handler anyway is caught at the last resort (notify), shown the
 // same way and said on the standard error as the bug it is; the event loop
 // goes on as well as Qt's own frames, unwound without their clean-up, allow.
-// Shift+F10 opens the focused control's pop-up menu, as the Menu key does.
+// Shift+F10 opens the focused control's pop-up menu, as the Menu key does;
+// Alt with a letter never types into a text field.
 class Application : public QApplication
 {
     Q_OBJECT

@@ -5,11 +5,12 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
-#include <QToolTip>
 
 namespace {
 
@@ -17,10 +18,8 @@ const QColor kRefusedFrame(204, 0, 0);
 const QColor kRefusedBase(255, 214, 214);
 const QColor kRefusedText(150, 0, 0);
 
-bool isSeparator(QChar c)
-{
-    return c.isPunct() || c.isSpace() || c.isSymbol();
-}
+// How long the note that the previous date was kept stays once she left.
+constexpr int kKeptNoticeMs = 6000;
 
 } // namespace
 
@@ -31,13 +30,13 @@ DatePicker::DatePicker(QWidget *parent)
     // calendar's month and day names, and the digits are the usual ones.
     setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     setCalendarPopup(true);
-    // The calendar takes its first weekday from the system's locale when it is made.
-    calendarWidget()->setFirstDayOfWeek(locale().firstDayOfWeek());
+    setupCalendar();
     setDisplayFormat(DateFormat::displayPattern());
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
     connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (m_settingByProgram)
+        // In the calendar only a pick counts, and it is told when it closes.
+        if (m_settingByProgram || m_popupOpen)
             return;
         if (m_noDate) {
             m_noDate = false;
@@ -52,6 +51,61 @@ DatePicker::DatePicker(QWidget *parent)
     };
     connect(calendarWidget(), &QCalendarWidget::clicked, this, pickHeld);
     connect(calendarWidget(), &QCalendarWidget::activated, this, pickHeld);
+}
+
+// The calendar is our own, so that a pick is known before the drop-down
+// hands the date on and closes.
+void DatePicker::setupCalendar()
+{
+    auto *calendar = new QCalendarWidget(this);
+    // The calendar takes its first weekday from the system's locale when it is made.
+    calendar->setFirstDayOfWeek(locale().firstDayOfWeek());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(calendar, &QCalendarWidget::clicked, this, [this] { m_popupPicked = true; });
+    connect(calendar, &QCalendarWidget::activated, this, [this] { m_popupPicked = true; });
+    setCalendarWidget(calendar);
+    m_popup = calendar->window();
+    if (m_popup && m_popup != window()) {
+        m_popup->installEventFilter(this);
+        // Moving in the calendar would set the date at each step: a day is
+        // taken only when picked.
+        disconnect(m_popup, SIGNAL(newDateSelected(QDate)), this, SLOT(setDate(QDate)));
+    }
+}
+
+bool DatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup) {
+        if (event->type() == QEvent::Show) {
+            m_popupOpen = true;
+            m_popupPicked = false;
+            m_popupDate = date();
+            hideNotice();
+        } else if (event->type() == QEvent::Hide && m_popupOpen) {
+            calendarHidden();
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DatePicker::calendarHidden()
+{
+    m_popupOpen = false;
+    const bool picked = m_popupPicked;
+    m_popupPicked = false;
+    if (!picked) {
+        // Escape, a click elsewhere: the date it opened on stays.
+        if (date() != m_popupDate)
+            setPickedDate(m_popupDate);
+        return;
+    }
+    if (date() != m_popupDate) {
+        if (m_noDate) {
+            m_noDate = false;
+            showHeldDate();
+        }
+        emit changed();
+    }
 }
 
 void DatePicker::showNoDate(const QDate &held)
@@ -92,7 +146,7 @@ void DatePicker::setDateValue(double value)
 void DatePicker::setPickedDate(const QDate &date)
 {
     if (isTyping() || m_refused) {
-        m_field = -1;
+        m_typing.reset();
         setRefused(false);
     }
     m_noDate = false;
@@ -165,9 +219,11 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        emit entered();
     }
     if (key == Qt::Key_Backspace && isTyping()) {
-        eraseDigit();
+        m_typing->erase();
+        showTyped();
         event->accept();
         return;
     }
@@ -195,10 +251,17 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
 
 void DatePicker::focusOutEvent(QFocusEvent *event)
 {
-    if (isTyping())
+    // A calendar opening takes the focus for a while: she has not left.
+    const bool leaving = event->reason() != Qt::PopupFocusReason;
+    if (leaving && isTyping())
         finishTyping();
-    if (m_refused)
+    if (leaving && m_refused) {
+        const QString refused = m_refusedText;
         restore();
+        showNotice(QStringLiteral("La data \"%1\" non esiste: è rimasta la data %2.")
+                       .arg(refused, lineEdit()->text()),
+                   true);
+    }
     QDateEdit::focusOutEvent(event);
 }
 
@@ -236,10 +299,10 @@ bool DatePicker::typeCharacter(QChar c)
     if (c.digitValue() >= 0) {
         if (!isTyping())
             startTyping();
-        typeDigit(QChar(u'0' + c.digitValue()));
+        typeDigit(c.digitValue());
         return true;
     }
-    if (isSeparator(c) && (isTyping() || m_refused)) {
+    if (TypedDate::isSeparator(c) && (isTyping() || m_refused)) {
         if (isTyping())
             typeSeparator();
         return true;
@@ -253,57 +316,33 @@ void DatePicker::startTyping()
     // refused one, it starts again from the day.
     const QLineEdit *edit = lineEdit();
     const bool whole = m_refused || edit->text().isEmpty() || edit->selectedText().size() == edit->text().size();
-    int field = Day;
+    TypedDate::Field field = TypedDate::Day;
     if (!whole) {
         switch (currentSection()) {
-        case MonthSection: field = Month; break;
-        case YearSection: field = Year; break;
-        default: field = Day; break;
+        case MonthSection: field = TypedDate::Month; break;
+        case YearSection: field = TypedDate::Year; break;
+        default: field = TypedDate::Day; break;
         }
     }
-    for (QString &typed : m_typed)
-        typed.clear();
-    m_field = field;
+    m_typing.emplace(field);
     setRefused(false);
 }
 
-void DatePicker::typeDigit(QChar digit)
+void DatePicker::typeDigit(int digit)
 {
-    QString &typed = m_typed[m_field];
-    typed += digit;
-    // A day over 3 or a month over 1 can take no second digit.
-    const bool full = m_field == Year ? typed.size() == 4
-                                      : typed.size() == 2 || typed.toInt() * 10 > (m_field == Day ? 31 : 12);
-    if (full && m_field == Year) {
-        showTyped();
-        finishTyping();
-        return;
-    }
-    if (full)
-        ++m_field;
+    const TypedDate::Step step = m_typing->digit(digit);
     showTyped();
+    if (step == TypedDate::Finished)
+        finishTyping();
 }
 
 void DatePicker::typeSeparator()
 {
-    // A separator after a field that filled itself, or before any digit,
-    // is the one the user writes anyway: nothing to do.
-    if (m_typed[m_field].isEmpty())
-        return;
-    if (m_field == Year) {
+    const TypedDate::Step step = m_typing->separator();
+    if (step == TypedDate::Finished)
         finishTyping();
-        return;
-    }
-    ++m_field;
-    showTyped();
-}
-
-void DatePicker::eraseDigit()
-{
-    if (m_typed[m_field].isEmpty() && m_field > Day)
-        --m_field;
-    m_typed[m_field].chop(1);
-    showTyped();
+    else if (step == TypedDate::Typed)
+        showTyped();
 }
 
 // The typed fields as typed, the others as the held date has them; the
@@ -315,18 +354,20 @@ void DatePicker::showTyped()
                                   QStringLiteral("%1").arg(held.month(), 2, 10, QLatin1Char('0')),
                                   QStringLiteral("%1").arg(held.year(), 4, 10, QLatin1Char('0'))};
     const QString separator = DateFormat::systemDateSeparator();
+    const int current = m_typing->field();
     QString text;
     int start = 0;
     int length = 0;
-    for (int field = Day; field <= Year; ++field) {
-        if (field > Day)
+    for (int field = TypedDate::Day; field <= TypedDate::Year; ++field) {
+        if (field > TypedDate::Day)
             text += separator;
-        const bool typed = field <= m_field && !m_typed[field].isEmpty();
-        if (field == m_field) {
-            start = text.size() + (typed ? m_typed[field].size() : 0);
-            length = typed ? 0 : heldParts[field].size();
+        const QString typed = m_typing->typed(TypedDate::Field(field));
+        const bool shown = field <= current && !typed.isEmpty();
+        if (field == current) {
+            start = text.size() + (shown ? typed.size() : 0);
+            length = shown ? 0 : heldParts[field].size();
         }
-        text += typed ? m_typed[field] : heldParts[field];
+        text += shown ? typed : heldParts[field];
     }
     QLineEdit *edit = lineEdit();
     const QSignalBlocker blocker(edit);
@@ -339,23 +380,13 @@ void DatePicker::showTyped()
 
 QDate DatePicker::typedDate() const
 {
-    const QDate held = date();
-    const int day = m_typed[Day].isEmpty() ? held.day() : m_typed[Day].toInt();
-    const int month = m_typed[Month].isEmpty() ? held.month() : m_typed[Month].toInt();
-    int year = m_typed[Year].isEmpty() ? held.year() : m_typed[Year].toInt();
-    // Two digits of a year read as 1950..2049, as the program reads them elsewhere.
-    if (!m_typed[Year].isEmpty() && m_typed[Year].size() <= 2)
-        year += year < 50 ? 2000 : 1900;
-    const QDate typed(year, month, day);
-    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate())
-        return QDate();
-    return typed;
+    return m_typing->date(date(), minimumDate(), maximumDate());
 }
 
 bool DatePicker::finishTyping()
 {
     const QDate typed = typedDate();
-    m_field = -1;
+    m_typing.reset();
     if (!typed.isValid()) {
         refuse();
         return false;
@@ -376,12 +407,12 @@ void DatePicker::refuse()
     QLineEdit *edit = lineEdit();
     const QSignalBlocker blocker(edit);
     edit->setCursorPosition(edit->text().size());
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    showNotice(toolTip(), false);
 }
 
 void DatePicker::restore()
 {
-    m_field = -1;
+    m_typing.reset();
     setRefused(false);
     showHeldDate();
 }
@@ -418,11 +449,70 @@ void DatePicker::setRefused(bool refused)
         marked.setColor(QPalette::Base, kRefusedBase);
         marked.setColor(QPalette::Text, kRefusedText);
         edit->setPalette(marked);
-        setToolTip(QStringLiteral("Data inesistente: %1").arg(edit->text()));
+        m_refusedText = edit->text();
+        setToolTip(TypedDate::refusal(m_refusedText));
     } else {
         edit->setPalette(QPalette());
         setToolTip(QString());
-        QToolTip::hideText();
+        hideNotice();
     }
     update();
+}
+
+// ---- the note beside the picker ------------------------------------------------------
+
+void DatePicker::showNotice(const QString &text, bool timed)
+{
+    QWidget *host = window();
+    if (!host || host == this)
+        return;
+    if (!m_notice) {
+        // A balloon over the window, under the picker: it moves no control,
+        // takes no click and no focus.
+        m_notice = new QLabel(host);
+        m_notice->setObjectName(objectName().isEmpty() ? QStringLiteral("dateNotice")
+                                                       : objectName() + QStringLiteral("Notice"));
+        m_notice->setWordWrap(true);
+        m_notice->setTextFormat(Qt::PlainText);
+        m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_notice->setFocusPolicy(Qt::NoFocus);
+        m_notice->setFrameShape(QFrame::Box);
+        m_notice->setMargin(3);
+        m_notice->setForegroundRole(QPalette::ToolTipText);
+        m_notice->setBackgroundRole(QPalette::ToolTipBase);
+        m_notice->setAutoFillBackground(true);
+        connect(this, &QObject::destroyed, m_notice.data(), &QObject::deleteLater);
+    }
+    if (!m_noticeTimer) {
+        m_noticeTimer = new QTimer(this);
+        m_noticeTimer->setSingleShot(true);
+        connect(m_noticeTimer, &QTimer::timeout, this, &DatePicker::hideNotice);
+    }
+    m_notice->setText(text);
+    m_notice->setAccessibleName(text);
+    const int width = qMin(qMax(this->width() * 2, 220), host->width());
+    m_notice->setFixedWidth(width);
+    m_notice->adjustSize();
+    QPoint at = mapTo(host, QPoint(0, height() + 2));
+    if (at.y() + m_notice->height() > host->height())
+        at.setY(mapTo(host, QPoint(0, 0)).y() - m_notice->height() - 2);
+    at.setX(qBound(0, at.x(), qMax(0, host->width() - width)));
+    m_notice->move(at);
+    m_notice->raise();
+    m_notice->show();
+    setAccessibleDescription(text);
+    if (timed)
+        m_noticeTimer->start(kKeptNoticeMs);
+    else
+        m_noticeTimer->stop();
+}
+
+void DatePicker::hideNotice()
+{
+    if (!m_notice)
+        return;
+    if (m_noticeTimer)
+        m_noticeTimer->stop();
+    m_notice->hide();
+    setAccessibleDescription(QString());
 }

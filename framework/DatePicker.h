@@ -1,6 +1,13 @@
 #pragma once
 
+#include "TypedDate.h"
+
 #include <QDateEdit>
+#include <QPointer>
+#include <optional>
+
+class QLabel;
+class QTimer;
 
 // A date picker holding a date value with a time of day, with a drop-down
 // calendar (F4 or Alt+Down opens it from the keyboard), showing the date as
@@ -13,7 +20,10 @@
 // moves on. The typed date is taken, and changed() emitted once, when the
 // year has four digits, on Enter, or when the focus leaves. A date that does
 // not exist is refused: the text stays as typed and marked until Escape or
-// the focus leaving brings back the previous date.
+// the focus leaving brings back the previous date; a note beside the picker
+// says so while she is there, and that the previous date was kept once she
+// leaves. The calendar stores a date only on Enter or a click: moving in it
+// stores nothing, and Escape leaves the date it opened on.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -37,7 +47,7 @@ public:
     bool showsDate() const { return !m_noDate; }
 
     // Whether a date is being typed, and whether the last typed one was refused.
-    bool isTyping() const { return m_field >= 0; }
+    bool isTyping() const { return m_typing.has_value(); }
     bool isRefused() const { return m_refused; }
 
     // Drops the calendar down, as a click on the arrow does.
@@ -45,6 +55,8 @@ public:
 
 signals:
     void changed();
+    // Enter pressed over the date shown, nothing being typed.
+    void entered();
 
 protected:
     bool event(QEvent *event) override;
@@ -54,15 +66,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     QString textFromDateTime(const QDateTime &dateTime) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum Field { Day, Month, Year };
-
     bool typeCharacter(QChar c);
     void startTyping();
-    void typeDigit(QChar digit);
+    void typeDigit(int digit);
     void typeSeparator();
-    void eraseDigit();
     void showTyped();
     QDate typedDate() const;
     // Takes the typed date, or refuses it; true when taken.
@@ -73,6 +83,12 @@ private:
     void showHeldDate();
     void setEditText(const QString &text);
     void setRefused(bool refused);
+    void setupCalendar();
+    void calendarHidden();
+    // The note beside the picker: shown until hideNotice(), or for a while
+    // when timed.
+    void showNotice(const QString &text, bool timed);
+    void hideNotice();
 
     QTime m_time;
     bool m_settingByProgram = false;
@@ -80,8 +96,17 @@ private:
     // The user took the date shown as it is: the empty line ends.
     void takeHeldDate();
 
-    int m_field = -1;       // the field being typed; -1 when not typing
-    QString m_typed[3];     // digits typed into day, month and year
-    bool m_movedOn = false; // the last digit filled its field and moved on
+    std::optional<TypedDate> m_typing; // the date being typed
     bool m_refused = false;
+    QString m_refusedText;
+
+    // The calendar: the date it opened on, and whether a day was picked
+    // (Enter, a click) since.
+    QPointer<QWidget> m_popup;
+    QDate m_popupDate;
+    bool m_popupOpen = false;
+    bool m_popupPicked = false;
+
+    QPointer<QLabel> m_notice;
+    QTimer *m_noticeTimer = nullptr;
 };

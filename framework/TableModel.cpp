@@ -5,21 +5,24 @@
 #include "DateFormat.h"
 #include "Field.h"
 #include "Table.h"
+#include "TypedDate.h"
 
 #include <algorithm>
 
 namespace {
 
 // A typed text as the value the field is given.
-QVariant valueFromText(const Field &field, const QString &text)
+// A typed date takes every form the date pickers take, what is not typed
+// coming from the date the cell held; the rest is refused in their words.
+QVariant valueFromText(const Field &field, const QString &text, const QString &before)
 {
     if (field.type() != FieldType::Date)
         return text;
     if (text.trimmed().isEmpty())
         return QVariant();
-    const QDate date = DateFormat::parseDate(text);
+    const QDate date = TypedDate::parse(text, DateFormat::parseDate(before));
     if (!date.isValid())
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+        throw EConvertError(TypedDate::refusal(text.trimmed()));
     return date;
 }
 
@@ -178,7 +181,7 @@ void TableModel::setCellText(const QModelIndex &index, const QString &text)
     if (!t || !f || !t->active())
         return;
     // Checked before anything moves: a refused text leaves the table as it was.
-    const QVariant value = f->normalized(valueFromText(*f, text));
+    const QVariant value = f->normalized(valueFromText(*f, text, cellText(index)));
     beginEdit(index.row());
     f->setValue(value);
 }

@@ -68,12 +68,15 @@ void TFsplash::createControls()
     RichEdit1->setFont(formFont(kSans, 10));
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setTabChangesFocus(true);
+    // Read and copied with the keyboard too, never changed.
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     RichEdit1->setPlainText(creditLines().join(QLatin1Char('\n')));
 
     Label2 = label("Label2", QStringLiteral("Release 1.6.0"), 8, 360, defaultFormFont());
     Label4 = label("Label4", QStringLiteral("© 2005 team Nidora - programma scritto dall'autore"), 8, 376,
                    defaultFormFont());
-    BitBtn1 = place(new QPushButton(QStringLiteral("OK"), this), "BitBtn1", 264, 392, 75, 25);
+    BitBtn1 = place(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1", 264, 392, 75, 25);
 
     RichEdit1->setAccessibleName(QStringLiteral("Riconoscimenti"));
     setTabOrder(RichEdit1, BitBtn1);
@@ -94,6 +97,7 @@ void TFsplash::setVisible(bool visible)
 
 void TFsplash::reject()
 {
+    BitBtn1->click();
 }
 
 void TFsplash::BitBtn1Click(QObject *)

@@ -217,6 +217,7 @@ void TFNidora::tellRemadeTables()
 void TFNidora::showDatingNotSet()
 {
     DMestruazione->showNoDate(Clock::today());
+    checkLastPeriod();
     LDumNonImpostata->setVisible(m_data->TNidora->active());
     // The panels follow the bar where it stands.
     TBSettimaneChange(this);
@@ -343,6 +344,7 @@ void TFNidora::DMestruazioneChange(QObject *)
     LConcepimento->setText(dating.conceptionText());
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);
+    checkLastPeriod();
     m_data->TNidora->edit();
     m_data->TNidoraDUM->setAsDateValue(DMestruazione->value());
     m_data->TNidora->post();

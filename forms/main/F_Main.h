@@ -97,6 +97,7 @@ private:
     WeekScale *Label14; // the week numbers over the bar's ticks
     Label *Lsettimane, *Lgiorni, *Ldpp, *LDayLeft, *LConcepimento;
     Label *LDumNonImpostata; // says so when no usable date of last period is stored
+    Label *LDumAvviso;       // a date of last period after today or more than 44 weeks back
     QPushButton *BBInfo, *BBContatti, *BBStampa, *BBNew, *BBCancella;
     DBEdit *DBEMamma;
     DatePicker *DMestruazione;
@@ -129,6 +130,13 @@ private:
     void createJournalControls();
     // Announces the visits of today and tomorrow not yet announced today.
     void remindVisits();
+    // The keyboard's ways in: the window's shortcuts and the buttons' mnemonics.
+    void createShortcuts();
+    // Under the picker: asks her to check a date of last period after today
+    // or more than 44 weeks back, until she confirms it or picks another.
+    void createLastPeriodCheck();
+    void checkLastPeriod();
+    void confirmLastPeriod();
     // The dating in force for the date the picker holds, as the settings
     // record keeps it (the last period's alone while the record is closed).
     PregnancyDating::Outcome datingInForce() const;
@@ -154,6 +162,7 @@ private:
     ArchiveViewer m_archiveViewer;
     QList<QAction *> m_dataSetActions;
     QDate m_today; // the day the figures were computed for
+    QDate m_confirmedLastPeriod; // a date she was asked about and confirmed
     QTimer *m_dayTimer;
 };
 

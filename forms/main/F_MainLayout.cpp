@@ -228,6 +228,8 @@ void TFNidora::createControls()
     createDatingControls();
     createJournalControls();
     m_dataSetActions = DataSetCommands::install(this);
+    createLastPeriodCheck();
+    createShortcuts();
 
     // Tab order; the week bar has the focus when the window opens.
     const QList<QWidget *> order{TBSettimane, DBMemo2,  DBMemo5,  DBMemo4,   BBStampa,

@@ -92,8 +92,9 @@ void TFParametri::createControls()
     DBEdit1->bind(m_data.DSNidora, QStringLiteral("Titolo"));
     DBMemo4 = memo("DBMemo4", m_data.DSNidora, "Report", 48, 512, 297, 73);
 
-    BitBtn1 = button("BitBtn1", QStringLiteral("Salva"), 544, 544);
-    BitBtn2 = button("BitBtn2", QStringLiteral("Annulla"), 696, 544);
+    // The underlined letter adds no character to the captions.
+    BitBtn1 = button("BitBtn1", QStringLiteral("&Salva"), 544, 544);
+    BitBtn2 = button("BitBtn2", QStringLiteral("&Annulla"), 696, 544);
     BBDatazione = button("BBDatazione", QStringLiteral("&Datazione…"), 544, 496);
     BBDatazione->resize(227, 25);
     BBDatazione->setToolTip(QStringLiteral("Datazione della gravidanza da ecografia o procreazione assistita"));
@@ -135,7 +136,8 @@ void TFParametri::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // The window has no cancel button: Escape leaves it open.
+        // As "Annulla": the pending change is abandoned and the window closes.
+        BitBtn2->click();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

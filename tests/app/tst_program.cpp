@@ -154,6 +154,7 @@ private slots:
     void secondStartInSameFolder();
     void tableFilesHeldThroughLinks();
     void anotherProcessInSameFolder();
+    void secondStartBringsTheFirstForward();
 };
 
 void TestProgram::sessionCannotStart()
@@ -429,6 +430,64 @@ void TestProgram::anotherProcessInSameFolder()
     closeWhenShown(&shown);
     QCOMPARE(runProgram(), 0);
     QVERIFY(shown);
+}
+
+// The running program minimised, a second start in its folder (the real
+// program, in a process of its own): the first window comes back and is the
+// active one, before the second says that Nidora is already open. They meet
+// on a socket in the user's runtime folder, hers alone.
+void TestProgram::secondStartBringsTheFirstForward()
+{
+    const QByteArray program = qgetenv("NIDORA_PROGRAM");
+    QVERIFY2(QFileInfo(QString::fromLocal8Bit(program)).isExecutable(), program.constData());
+    TempWorkDir dir;
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    bool minimised = false;
+    bool cameForward = false;
+    QString socketMode;
+    QProcess second;
+    g_onStart = [&] {
+        whenMainWindowShown([&] {
+            FNidora->showMinimized();
+            minimised = FNidora->isMinimized();
+            const QStringList sockets = QDir(runtime.path()).entryList(QDir::System);
+            if (sockets.size() == 1)
+                socketMode = QString::number(QFileInfo(runtime.filePath(sockets.first())).permissions(), 16);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            second.setProcessEnvironment(env);
+            second.setWorkingDirectory(dir.path());
+            second.start(QString::fromLocal8Bit(program), {});
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 60000 && second.state() != QProcess::NotRunning
+                   && (FNidora->isMinimized() || !FNidora->isActiveWindow()))
+                QTest::qWait(20);
+            cameForward = !FNidora->isMinimized() && FNidora->isActiveWindow();
+            // The second start now shows its box, which nobody here answers.
+            second.kill();
+            second.waitForFinished(10000);
+            FNidora->close();
+        });
+    };
+    const int code = runProgram();
+    if (runtimeBefore.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+
+    QCOMPARE(code, 0);
+    QVERIFY(minimised);
+    QVERIFY(cameForward);
+    // Owner-only; the socket goes with the program.
+    QVERIFY2(!socketMode.isEmpty(), "no socket in the runtime folder");
+    QCOMPARE(QFileInfo(runtime.path()).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::System | QDir::Files), QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestProgram)

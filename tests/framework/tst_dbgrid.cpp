@@ -271,9 +271,9 @@ void TestDBGrid::refusedTextStaysInEdit_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("fixed");
     QTest::addColumn<QVariant>("stored");
-    QTest::newRow("no such day") << 0 << "31/02/2025" << "'31/02/2025' is not a valid date"
+    QTest::newRow("no such day") << 0 << "31/02/2025" << "Data inesistente: \"31/02/2025\". Scrivi giorno, mese e anno, per esempio 15/06/2027."
                                  << "28/02/2025" << QVariant(QDate(2025, 2, 28));
-    QTest::newRow("not a date") << 0 << "abc" << "'abc' is not a valid date"
+    QTest::newRow("not a date") << 0 << "abc" << "Data inesistente: \"abc\". Scrivi giorno, mese e anno, per esempio 15/06/2027."
                                 << "01/04/2011" << QVariant(QDate(2011, 4, 1));
     QTest::newRow("not an integer") << 2 << "12x" << "'12x' is not a valid integer value"
                                     << "12" << QVariant(12);

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
@@ -34,6 +35,8 @@ private slots:
     void pickerRefusesImpossibleDate_data();
     void pickerRefusesImpossibleDate();
     void pickerRetypesOverRefusedDate();
+    void pickerCalendarStoresOnlyAPick_data();
+    void pickerCalendarStoresOnlyAPick();
     void pickerKeysOpenCalendar_data();
     void pickerKeysOpenCalendar();
 
@@ -267,7 +270,8 @@ void TestPickers::pickerRefusesImpossibleDate()
     QWidget window;
     auto *picker = new DatePicker(&window);
     auto *elsewhere = new QLineEdit(&window);
-    elsewhere->move(0, 40);
+    elsewhere->move(0, 100);
+    window.resize(400, 200);
     picker->setValue(m_value);
     QLineEdit *edit = picker->findChild<QLineEdit *>();
     QVERIFY(edit);
@@ -289,6 +293,13 @@ void TestPickers::pickerRefusesImpossibleDate()
     QCOMPARE(picker->date(), QDate(2011, 3, 1));
     QVERIFY(picker->toolTip().contains(QStringLiteral("Data inesistente")));
     QVERIFY(edit->palette().color(QPalette::Base) != normal.color(QPalette::Base));
+    // Said in words beside the picker, and it stays while she types there.
+    auto *notice = window.findChild<QLabel *>(QStringLiteral("dateNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), picker->toolTip());
+    QVERIFY2(notice->text().startsWith(QStringLiteral("Data inesistente: \"%1\"").arg(shown)), qPrintable(notice->text()));
+    QVERIFY(notice->geometry().top() >= picker->geometry().bottom());
     // Enter does not take it either.
     QTest::keyClick(picker, Qt::Key_Return);
     QVERIFY(picker->isRefused());
@@ -304,6 +315,14 @@ void TestPickers::pickerRefusesImpossibleDate()
     QCOMPARE(picker->text(), before);
     QCOMPARE(picker->date(), QDate(2011, 3, 1));
     QCOMPARE(picker->timeOfDay(), QTime(18, 0));
+    // Leaving tells her the old date was kept; Escape needs no words.
+    if (leave == QLatin1String("focus")) {
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
+                 QStringLiteral("La data \"%1\" non esiste: è rimasta la data %2.").arg(shown, before));
+    } else {
+        QVERIFY(!notice->isVisible());
+    }
     QCOMPARE(edit->palette().color(QPalette::Base), normal.color(QPalette::Base));
     QVERIFY(picker->toolTip().isEmpty());
     QCOMPARE(changed.count(), 0);
@@ -333,6 +352,61 @@ void TestPickers::pickerRetypesOverRefusedDate()
     QVERIFY(!picker.isRefused());
     QCOMPARE(picker.date(), QDate(2027, 3, 30));
     QCOMPARE(changed.count(), 1);
+}
+
+void TestPickers::pickerCalendarStoresOnlyAPick_data()
+{
+    QTest::addColumn<QString>("end"); // how the calendar is left
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("Escape") << "escape" << QDate(2011, 3, 1);
+    QTest::newRow("focus elsewhere") << "elsewhere" << QDate(2011, 3, 1);
+    QTest::newRow("Enter") << "enter" << QDate(2011, 3, 9);
+    QTest::newRow("click on a day") << "click" << QDate(2011, 3, 9);
+}
+
+// Moving in the calendar stores nothing: only Enter or a click on a day
+// takes it, once; Escape leaves the date the calendar opened on.
+void TestPickers::pickerCalendarStoresOnlyAPick()
+{
+    QFETCH(QString, end);
+    QFETCH(QDate, date);
+    QWidget window;
+    auto *picker = new DatePicker(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 40);
+    picker->setValue(m_value);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    picker->setFocus();
+    QSignalSpy changed(picker, &DatePicker::changed);
+
+    QTest::keyClick(picker, Qt::Key_F4);
+    QCalendarWidget *calendar = picker->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QWidget *view = calendar->findChild<QAbstractItemView *>();
+    QVERIFY(view);
+    QTest::keyClick(view, Qt::Key_Down);  // 8 March
+    QTest::keyClick(view, Qt::Key_Right); // 9 March
+    QCOMPARE(calendar->selectedDate(), QDate(2011, 3, 9));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(picker->date(), QDate(2011, 3, 1));
+
+    if (end == QLatin1String("escape")) {
+        QTest::keyClick(view, Qt::Key_Escape);
+    } else if (end == QLatin1String("enter")) {
+        QTest::keyClick(view, Qt::Key_Return);
+    } else if (end == QLatin1String("click")) {
+        auto *days = static_cast<QAbstractItemView *>(view);
+        const QRect cell = days->visualRect(days->currentIndex());
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, cell.center());
+    } else {
+        calendar->window()->close();
+        elsewhere->setFocus();
+    }
+    QTRY_VERIFY(!calendar->isVisible());
+    QCOMPARE(picker->date(), date);
+    QCOMPARE(changed.count(), date == QDate(2011, 3, 1) ? 0 : 1);
+    QCOMPARE(picker->timeOfDay(), QTime(18, 0));
 }
 
 void TestPickers::pickerKeysOpenCalendar_data()

@@ -235,9 +235,30 @@ void TestTableModel::typedText_data()
 
     QTest::newRow("date") << 0 << "06/03/2011" << QVariant(QDate(2011, 3, 6)) << QString();
     QTest::newRow("empty date") << 0 << " " << QVariant() << QString();
+    // Every form the date pickers take; what is not typed comes from the
+    // date the cell held (the second record's).
+    QTest::newRow("dots, one-digit day and month") << 0 << "5.6.2027" << QVariant(QDate(2027, 6, 5)) << QString();
+    QTest::newRow("hyphens, two-digit year") << 0 << "15-6-27" << QVariant(QDate(2027, 6, 15)) << QString();
+    QTest::newRow("slashes, one-digit day and month") << 0 << "1/1/2027" << QVariant(QDate(2027, 1, 1)) << QString();
+    QTest::newRow("spaces around") << 0 << "  9 10 2026 " << QVariant(QDate(2026, 10, 9)) << QString();
+    QTest::newRow("bare digits") << 0 << "15062027" << QVariant(QDate(2027, 6, 15)) << QString();
+    QTest::newRow("year of the last century") << 0 << "1/2/99" << QVariant(QDate(1999, 2, 1)) << QString();
+    QTest::newRow("day and month, year held") << 0 << "20/5" << QVariant(QDate(2011, 5, 20)) << QString();
+    QTest::newRow("day alone") << 0 << "28" << QVariant(QDate(2011, 4, 28)) << QString();
     QTest::newRow("no such day") << 0 << "31/02/2025" << QVariant()
-                                 << "'31/02/2025' is not a valid date";
-    QTest::newRow("not a date") << 0 << "abc" << QVariant() << "'abc' is not a valid date";
+                                 << "Data inesistente: \"31/02/2025\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("29 February of a common year") << 0 << "29.2.2027" << QVariant()
+                                 << "Data inesistente: \"29.2.2027\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("month 13") << 0 << "10/13/2027" << QVariant()
+                              << "Data inesistente: \"10/13/2027\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("before the pickers' range") << 0 << "01/01/1700" << QVariant()
+                              << "Data inesistente: \"01/01/1700\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("not a date") << 0 << "abc" << QVariant()
+                                << "Data inesistente: \"abc\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("more after the year") << 0 << "2027-06-15" << QVariant()
+                                << "Data inesistente: \"2027-06-15\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
+    QTest::newRow("letters after the date") << 0 << "5/6/2027 ore 9" << QVariant()
+                                << "Data inesistente: \"5/6/2027 ore 9\". Scrivi giorno, mese e anno, per esempio 15/06/2027.";
     QTest::newRow("text cut to its size") << 1 << "dodici lettere" << QVariant("dodici let") << QString();
     QTest::newRow("integer") << 2 << "-32768" << QVariant(-32768) << QString();
     QTest::newRow("not an integer") << 2 << "abc" << QVariant() << "'abc' is not a valid integer value";

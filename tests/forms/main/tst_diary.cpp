@@ -140,6 +140,8 @@ private slots:
     void cancellaOnAnEmptyDiary();
     void cancellaAbandonsAPendingRow();
     void notesFollowTheCurrentAppointment();
+    void dateTypedInTheGridAsInThePickers_data();
+    void dateTypedInTheGridAsInThePickers();
     void badDateTypedInTheGridStaysInEdit_data();
     void badDateTypedInTheGridStaysInEdit();
     void badDateInTheGridStopsTheClose();
@@ -403,11 +405,38 @@ void TestDiary::notesFollowTheCurrentAppointment()
     QCOMPARE(storedAppointments().at(1).at(2), QVariant(QStringLiteral("a digiuno, dalle 8")));
 }
 
+void TestDiary::dateTypedInTheGridAsInThePickers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+    QTest::newRow("dots") << "5.6.2027" << QDate(2027, 6, 5);
+    QTest::newRow("hyphens, two-digit year") << "15-6-27" << QDate(2027, 6, 15);
+    QTest::newRow("one-digit day and month") << "1/1/2027" << QDate(2027, 1, 1);
+    QTest::newRow("day and month: the year stays") << "20/4" << QDate(2011, 4, 20);
+}
+
+// The date cell reads typing as the pickers do, from real keys; Enter stores it.
+void TestDiary::dateTypedInTheGridAsInThePickers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    addAppointment(QDate(2011, 3, 5), QStringLiteral("prima"));
+    QLineEdit *edit = editFirstDate();
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
+    m_form->data().TPrenotazioni->post();
+    QCOMPARE(storedAppointments().at(0).at(0), QVariant(stored));
+}
+
 void TestDiary::badDateTypedInTheGridStaysInEdit_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::newRow("no such day") << "31/02/2025";
     QTest::newRow("not a date") << "abc";
+    QTest::newRow("29 February of a common year") << "29.2.2027";
 }
 
 void TestDiary::badDateTypedInTheGridStaysInEdit()
@@ -424,7 +453,8 @@ void TestDiary::badDateTypedInTheGridStaysInEdit()
     const auto error = answer(QStringLiteral("errorBox"), press(QStringLiteral("OK")));
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(error->shown);
-    QCOMPARE(error->text, QStringLiteral("'%1' is not a valid date").arg(typed));
+    QCOMPARE(error->text,
+             QStringLiteral("Data inesistente: \"%1\". Scrivi giorno, mese e anno, per esempio 15/06/2027.").arg(typed));
     QCOMPARE(error->detail, QStringLiteral("EConvertError"));
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(edit->text(), typed);
@@ -452,7 +482,8 @@ void TestDiary::badDateInTheGridStopsTheClose()
     StderrCapture stderrText;
     ErrorBoxes boxes;
     QVERIFY(!m_form->close());
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("'31/02/2025' is not a valid date (EConvertError)")});
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Data inesistente: \"31/02/2025\". Scrivi giorno, mese e anno, per "
+                                                     "esempio 15/06/2027. (EConvertError)")});
     QVERIFY(m_form->isVisible());
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(grid->indexWidget(grid->model()->index(0, 0)), edit);
@@ -464,7 +495,7 @@ void TestDiary::badDateInTheGridStopsTheClose()
     const auto question = answer(QStringLiteral("confirmBox"), press(QStringLiteral("No")));
     QVERIFY(!m_form->close());
     QVERIFY(question->shown);
-    QVERIFY2(question->text.contains(QStringLiteral("'31/02/2025' is not a valid date")), qPrintable(question->text));
+    QVERIFY2(question->text.contains(QStringLiteral("Data inesistente: \"31/02/2025\"")), qPrintable(question->text));
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Edit);
     QCOMPARE(edit->text(), QStringLiteral("31/02/2025"));

@@ -100,6 +100,9 @@ private:
     void openSetup(const std::function<void()> &whileOpen);
     // Types at the start of a bound control, as the user would.
     static void typeInto(QWidget *widget, const QString &text);
+    // Clicks a button by its caption, or presses "Escape" or "Alt+<letter>"
+    // in the control where she typed last.
+    static void endSetup(const QString &how, QWidget *typedIn);
     // Clicks a cell of the setup grid, opens its editor with F2 and replaces
     // its text; typeInCell then presses Enter. Both return the cell's editor.
     static QLineEdit *editCell(int row, int column, const QString &text);
@@ -158,6 +161,20 @@ void TestSetup::openSetup(const std::function<void()> &whileOpen)
                       menu->actionGeometry(control<QAction>(FNidora, "ModificaAnalisi1")).center());
     QVERIFY(opened);
     QVERIFY(!FParametri->isVisible());
+}
+
+void TestSetup::endSetup(const QString &how, QWidget *typedIn)
+{
+    FParametri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FParametri));
+    if (how == QLatin1String("Escape"))
+        QTest::keyClick(typedIn, Qt::Key_Escape);
+    else if (how.startsWith(QLatin1String("Alt+")))
+        QTest::keyClick(typedIn, how.back().toLower().toLatin1(), Qt::AltModifier);
+    else
+        clickButton(FParametri, how);
+    // A mnemonic presses its button the way a click does, a moment later.
+    QTRY_VERIFY(!FParametri->isVisible());
 }
 
 void TestSetup::typeInto(QWidget *widget, const QString &text)
@@ -234,8 +251,9 @@ void TestSetup::layout()
         QCOMPARE(label->font().pixelSize(), labelFont.pixelSize());
         QVERIFY(label->font().bold());
     }
-    QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("Salva"));
-    QCOMPARE(control<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Annulla"));
+    // Underlined letters, the captions as they are.
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("&Salva"));
+    QCOMPARE(control<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Annulla"));
 
     // Bindings: every control edits the main window's tables.
     QCOMPARE(control<DBGrid>(w, "DBGrid1")->dataSource(), FNidora->data().DSEsami);
@@ -290,9 +308,6 @@ void TestSetup::layout()
         QCOMPARE(FNidora->data().Tesami->recordCount(), int(kPeriods.size()));
         QCOMPARE(control<DBMemo>(w, "DBMemo1")->toPlainText(), kPeriods.at(0).at(Esami).toString());
         QCOMPARE(control<DBMemo>(w, "DBMemo3")->toPlainText(), m_contatti);
-        // Escape does not close the window.
-        QTest::keyClick(control<DBEdit>(w, "DBEdit1"), Qt::Key_Escape);
-        QVERIFY(w->isVisible());
         QTest::mouseClick(control<QPushButton>(w, "BitBtn2"), Qt::LeftButton);
     });
     QVERIFY(FNidora->data().Tesami->filtered());
@@ -305,6 +320,10 @@ void TestSetup::saveOrAbandonPendingEdits_data()
     QTest::addColumn<bool>("kept");
     QTest::newRow("Salva") << QStringLiteral("Salva") << true;
     QTest::newRow("Annulla") << QStringLiteral("Annulla") << false;
+    // From the keyboard, where the last text was typed.
+    QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+    QTest::newRow("Alt+S") << QStringLiteral("Alt+S") << true;
+    QTest::newRow("Alt+A") << QStringLiteral("Alt+A") << false;
 }
 
 void TestSetup::saveOrAbandonPendingEdits()
@@ -318,7 +337,7 @@ void TestSetup::saveOrAbandonPendingEdits()
         typeInto(control<DBMemo>(FParametri, "DBMemo4"), QStringLiteral("Note: "));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
-        clickButton(FParametri, button);
+        endSetup(button, FParametri->DBMemo4);
     });
     QCOMPARE(FNidora->data().TNidora->state(), Table::Browse);
     QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
@@ -408,7 +427,7 @@ void TestSetup::rowLeftInTheGridStaysPosted()
         typeInCell(1, 2, QStringLiteral("Secondo, rivisto"));
         typeInto(control<DBMemo>(FParametri, "DBMemo2"), QStringLiteral("Nota sul secondo"));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
-        clickButton(FParametri, button);
+        endSetup(button, FParametri->DBMemo2);
     });
     const QVector<QVariantList> rows = storedRows(NidoraTables::examinations());
     QCOMPARE(rows.size(), 2);
