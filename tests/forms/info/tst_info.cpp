@@ -107,10 +107,10 @@ void TestInfo::layout()
     }
     QVERIFY(control<Label>(w, "Label4")->text().contains(QStringLiteral("2005")));
 
-    QCOMPARE(w->RichEdit1->geometry(), QRect(8, 160, 585, 193));
-    QVERIFY(w->RichEdit1->isReadOnly());
-    QCOMPARE(w->BitBtn1->geometry(), QRect(264, 392, 75, 25));
-    QCOMPARE(w->BitBtn1->text(), QStringLiteral("&OK"));
+    QCOMPARE(control<QTextEdit>(w, "RichEdit1")->geometry(), QRect(8, 160, 585, 193));
+    QVERIFY(control<QTextEdit>(w, "RichEdit1")->isReadOnly());
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->geometry(), QRect(264, 392, 75, 25));
+    QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("&OK"));
 
     const QStringList lines = control<QTextEdit>(w, "RichEdit1")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);
@@ -132,7 +132,7 @@ void TestInfo::escapeClosesAsOk()
     QWidget *shown = open(control<QPushButton>(FNidora, "BBInfo"), [&] {
         focus = Fsplash->focusWidget();
         frame = Fsplash->frameGeometry();
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Escape);
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Escape);
         closedByEscape = !Fsplash->isVisible() && QApplication::activeModalWidget() != Fsplash;
     });
     QVERIFY(closedByEscape);
@@ -148,12 +148,12 @@ void TestInfo::escapeClosesAsOk()
 void TestInfo::bothDoorsOpenTheSameWindow()
 {
     // The credits are read, and copied, but never changed.
-    QWidget *fromButton = open(FNidora->BBInfo, [] {
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(Fsplash->RichEdit1, QStringLiteral("Scritto a mano. "));
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_Delete);
-        QTest::keyClick(Fsplash->RichEdit1, Qt::Key_End, Qt::ShiftModifier);
-        QCOMPARE(Fsplash->RichEdit1->textCursor().selectedText(), TFsplash::creditLines().first());
+    QWidget *fromButton = open(control<QPushButton>(FNidora, "BBInfo"), [] {
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(control<QTextEdit>(Fsplash, "RichEdit1"), QStringLiteral("Scritto a mano. "));
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Delete);
+        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(control<QTextEdit>(Fsplash, "RichEdit1")->textCursor().selectedText(), TFsplash::creditLines().first());
     });
     QString text;
     QWidget *fromLogo = open(control<Image>(FNidora, "Image3"),

@@ -337,7 +337,7 @@ void TestSetup::saveOrAbandonPendingEdits()
         typeInto(control<DBMemo>(FParametri, "DBMemo4"), QStringLiteral("Note: "));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
         QCOMPARE(FNidora->data().TNidora->state(), Table::Edit);
-        endSetup(button, FParametri->DBMemo4);
+        endSetup(button, control<DBMemo>(FParametri, "DBMemo4"));
     });
     QCOMPARE(FNidora->data().TNidora->state(), Table::Browse);
     QCOMPARE(FNidora->data().Tesami->state(), Table::Browse);
@@ -427,7 +427,7 @@ void TestSetup::rowLeftInTheGridStaysPosted()
         typeInCell(1, 2, QStringLiteral("Secondo, rivisto"));
         typeInto(control<DBMemo>(FParametri, "DBMemo2"), QStringLiteral("Nota sul secondo"));
         QCOMPARE(FNidora->data().Tesami->state(), Table::Edit);
-        endSetup(button, FParametri->DBMemo2);
+        endSetup(button, control<DBMemo>(FParametri, "DBMemo2"));
     });
     const QVector<QVariantList> rows = storedRows(NidoraTables::examinations());
     QCOMPARE(rows.size(), 2);
