@@ -68,9 +68,6 @@ void TFsplash::createControls()
     RichEdit1->setFont(formFont(kSans, 10));
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setTabChangesFocus(true);
-    // Read and copied with the keyboard too, never changed.
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     RichEdit1->setPlainText(creditLines().join(QLatin1Char('\n')));
 
     Label2 = label("Label2", QStringLiteral("Release 1.6.0"), 8, 360, defaultFormFont());
@@ -97,7 +94,6 @@ void TFsplash::setVisible(bool visible)
 
 void TFsplash::reject()
 {
-    BitBtn1->click();
 }
 
 void TFsplash::BitBtn1Click(QObject *)

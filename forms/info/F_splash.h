@@ -28,8 +28,8 @@ public:
     void setVisible(bool visible) override;
 
 public slots:
-    // Escape and the window system's close request end here: they close the
-    // window as "OK" does.
+    // Every way of dismissing a dialog (Escape, the window system's close
+    // request) ends here; none of them applies to this window.
     void reject() override;
 
 private:

@@ -25,7 +25,7 @@ private slots:
     void cleanupTestCase();
 
     void layout();
-    void escapeClosesAsOk();
+    void onlyOkCloses();
     void bothDoorsOpenTheSameWindow();
 
 private:
@@ -108,7 +108,7 @@ void TestInfo::layout()
     QVERIFY(control<Label>(w, "Label4")->text().contains(QStringLiteral("2005")));
 
     QCOMPARE(control<QTextEdit>(w, "RichEdit1")->geometry(), QRect(8, 160, 585, 193));
-    QVERIFY(control<QTextEdit>(w, "RichEdit1")->isReadOnly());
+    QVERIFY(!control<QTextEdit>(w, "RichEdit1")->isReadOnly());
     QCOMPARE(control<QPushButton>(w, "BitBtn1")->geometry(), QRect(264, 392, 75, 25));
     QCOMPARE(control<QPushButton>(w, "BitBtn1")->text(), QStringLiteral("&OK"));
 
@@ -124,19 +124,21 @@ void TestInfo::layout()
     QVERIFY(lines.at(5).contains(QStringLiteral("non sostituiscono il consiglio del medico o dell'ostetrica")));
 }
 
-void TestInfo::escapeClosesAsOk()
+void TestInfo::onlyOkCloses()
 {
-    bool closedByEscape = false;
+    bool stillOpen = false;
     QRect frame;
     QWidget *focus = nullptr;
     QWidget *shown = open(control<QPushButton>(FNidora, "BBInfo"), [&] {
         focus = Fsplash->focusWidget();
         frame = Fsplash->frameGeometry();
         QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Escape);
-        closedByEscape = !Fsplash->isVisible() && QApplication::activeModalWidget() != Fsplash;
+        QTest::keyClick(Fsplash, Qt::Key_Escape);
+        Fsplash->close(); // what the window system asks on Alt+F4
+        stillOpen = Fsplash->isVisible() && QApplication::activeModalWidget() == Fsplash;
     });
-    QVERIFY(closedByEscape);
     QCOMPARE(shown, Fsplash);
+    QVERIFY(stillOpen);
     QVERIFY(!Fsplash->isVisible());
     QCOMPARE(focus, control<QTextEdit>(Fsplash, "RichEdit1"));
     // Centred on the screen, to the pixel that an odd size leaves over.
@@ -147,20 +149,16 @@ void TestInfo::escapeClosesAsOk()
 
 void TestInfo::bothDoorsOpenTheSameWindow()
 {
-    // The credits are read, and copied, but never changed.
     QWidget *fromButton = open(control<QPushButton>(FNidora, "BBInfo"), [] {
         QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(control<QTextEdit>(Fsplash, "RichEdit1"), QStringLiteral("Scritto a mano. "));
-        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_Delete);
-        QTest::keyClick(control<QTextEdit>(Fsplash, "RichEdit1"), Qt::Key_End, Qt::ShiftModifier);
-        QCOMPARE(control<QTextEdit>(Fsplash, "RichEdit1")->textCursor().selectedText(), TFsplash::creditLines().first());
     });
     QString text;
     QWidget *fromLogo = open(control<Image>(FNidora, "Image3"),
                              [&] { text = control<QTextEdit>(Fsplash, "RichEdit1")->toPlainText(); });
     QCOMPARE(fromButton, Fsplash);
     QCOMPARE(fromLogo, Fsplash);
-    QCOMPARE(text, TFsplash::creditLines().join(QLatin1Char('\n')));
+    QVERIFY(text.startsWith(QStringLiteral("Scritto a mano. ") + TFsplash::creditLines().first()));
 }
 
 int main(int argc, char **argv)
