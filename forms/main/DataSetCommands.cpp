@@ -204,8 +204,9 @@ QList<QAction *> install(TFNidora *form)
         actions << action;
     }
     // At the end of each of the window's pop-up menus, below a line.
-    const QList<QMenu *> menus{form->PMSetup, form->PMDatazione,
-                               form->DBGrid1->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"))};
+    const QList<QMenu *> menus{form->findChild<QMenu *>(QStringLiteral("PMSetup")),
+                               form->findChild<QMenu *>(QStringLiteral("PMDatazione")),
+                               form->findChild<QMenu *>(QStringLiteral("PMAppuntamenti"))};
     for (QMenu *menu : menus) {
         if (!menu)
             continue;
