@@ -152,6 +152,9 @@ private slots:
 
 private:
     TFNidora *openWindow();
+    // A first start makes the four files; then a visit "Ecografia" on
+    // 01/04/2026 is stored in the diary.
+    void firstStartWithAVisit();
 
     std::unique_ptr<TempWorkDir> m_dir;
     MainWindowHolder m_window;
@@ -180,6 +183,22 @@ TFNidora *TestStartup::openWindow()
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("the main window was not exposed");
     return m_window.get();
+}
+
+void TestStartup::firstStartWithAVisit()
+{
+    openWindow();
+    if (!m_window->close())
+        qWarning("the window refused to close");
+    m_window.reset();
+    Session session(QStringLiteral("Nidora"));
+    session.setActive(true);
+    Table diary(&session, NidoraTables::appointments());
+    diary.open();
+    diary.append();
+    diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
+    diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
+    diary.post();
 }
 
 void TestStartup::firstStartShowsTodaysFigures()
@@ -360,19 +379,7 @@ void TestStartup::damagedTableAtShow_data()
 void TestStartup::damagedTableAtShow()
 {
     QFETCH(QString, damaged);
-    openWindow(); // a first start makes the four files
-    m_window->close();
-    m_window.reset();
-    {
-        Session session(QStringLiteral("Nidora"));
-        session.setActive(true);
-        Table diary(&session, NidoraTables::appointments());
-        diary.open();
-        diary.append();
-        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
-        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
-        diary.post();
-    }
+    firstStartWithAVisit();
     const QString path = m_dir->file(damaged);
     QByteArray bytes = bytesOf(path);
     for (int i = 100; i < 3100 && i < bytes.size(); ++i)
@@ -438,19 +445,7 @@ void TestStartup::missingTableMadeAgainAndTold_data()
 void TestStartup::missingTableMadeAgainAndTold()
 {
     QFETCH(QStringList, removed);
-    openWindow();
-    QVERIFY(m_window->close());
-    m_window.reset();
-    {
-        Session session(QStringLiteral("Nidora"));
-        session.setActive(true);
-        Table diary(&session, NidoraTables::appointments());
-        diary.open();
-        diary.append();
-        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
-        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
-        diary.post();
-    }
+    firstStartWithAVisit();
     for (const QString &name : removed)
         QVERIFY(QFile::remove(m_dir->file(name)));
 
