@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Characters.h"
 #include "Termination.h"
 
 #include <QApplication>
@@ -74,33 +75,11 @@ bool confirmBox(const QString &text, MessageKind kind, QWidget *parent)
     return runModal(box) == QMessageBox::Yes;
 }
 
-int characterCount(const QString &text)
-{
-    int count = 0;
-    for (int i = 0; i < text.size(); ++i, ++count) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    }
-    return count;
-}
-
-QString leftCharacters(const QString &text, int count)
-{
-    int end = 0;
-    for (int n = 0; n < count && end < text.size(); ++n) {
-        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
-            end += 2;
-        else
-            ++end;
-    }
-    return end == text.size() ? text : text.left(end);
-}
-
 QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, QWidget *parent,
                  int maxCharacters)
 {
     if (const auto answer = take(g_nextInput))
-        return maxCharacters > 0 ? leftCharacters(*answer, maxCharacters) : answer->left(255);
+        return maxCharacters > 0 ? Characters::left(*answer, maxCharacters) : answer->left(255);
     QDialog dialog(parentOr(parent));
     dialog.setObjectName(QStringLiteral("inputBox"));
     dialog.setWindowTitle(caption);
@@ -115,15 +94,15 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
         limit = new QLabel(&dialog);
         limit->setObjectName(QStringLiteral("inputLimit"));
         QObject::connect(edit, &QLineEdit::textChanged, limit, [edit, limit, maxCharacters](const QString &text) {
-            if (characterCount(text) > maxCharacters) {
+            if (Characters::count(text) > maxCharacters) {
                 const int cursor = edit->cursorPosition();
-                const QString kept = leftCharacters(text, maxCharacters);
+                const QString kept = Characters::left(text, maxCharacters);
                 edit->setText(kept); // comes back here once, within the limit
                 edit->setCursorPosition(qMin(cursor, int(kept.size())));
                 return;
             }
             limit->setText(QStringLiteral("Caratteri: %1 su %2")
-                               .arg(QString::number(characterCount(text)), QString::number(maxCharacters)));
+                               .arg(QString::number(Characters::count(text)), QString::number(maxCharacters)));
         });
     } else {
         edit->setMaxLength(255);

@@ -26,11 +26,6 @@ bool confirmBox(const QString &text, MessageKind kind, QWidget *parent = nullptr
 QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText,
                  QWidget *parent = nullptr, int maxCharacters = 0);
 
-// Characters as a person counts them: a surrogate pair is one.
-int characterCount(const QString &text);
-// The first `count` characters of the text, never half of a surrogate pair.
-QString leftCharacters(const QString &text, int count);
-
 // Modal box with a warning icon, a text and the button OK.
 void warningBox(const QString &caption, const QString &text, QWidget *parent = nullptr);
 

@@ -1,39 +1,12 @@
 #include "DBEdit.h"
 
-#include "Application.h"
 #include "Field.h"
-#include "FieldDataLink.h"
 
 DBEdit::DBEdit(QWidget *parent)
-    : QLineEdit(parent)
+    : BoundEditor(parent)
 {
-    m_link = new FieldDataLink(this, [this] { reload(); }, [this] { push(); });
-    connect(m_link, &FieldDataLink::stateChanged, this, &DBEdit::updateReadOnly);
+    makeLink([this] { reload(); }, [this] { push(); });
     connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
-    updateReadOnly();
-}
-
-void DBEdit::bind(DataSource *source, const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-    m_link->setDataSource(source);
-}
-
-void DBEdit::setBoundReadOnly(bool readOnly)
-{
-    m_boundReadOnly = readOnly;
-    updateReadOnly();
-}
-
-void DBEdit::updateReadOnly()
-{
-    setReadOnly(m_boundReadOnly || !m_link->canModify());
-}
-
-void DBEdit::focusOutEvent(QFocusEvent *event)
-{
-    Application::guard([this] { m_link->updateRecord(); });
-    QLineEdit::focusOutEvent(event);
 }
 
 void DBEdit::reload()

@@ -1,6 +1,5 @@
 #include "DBMemo.h"
 
-#include "Application.h"
 #include "Field.h"
 #include "FieldDataLink.h"
 
@@ -63,10 +62,9 @@ QString broken(const QString &given, std::vector<int> &breaks)
 } // namespace
 
 DBMemo::DBMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
+    : BoundEditor(parent)
 {
-    m_link = new FieldDataLink(this, [this] { reload(); }, [this] { push(); });
-    connect(m_link, &FieldDataLink::stateChanged, this, &DBMemo::updateReadOnly);
+    makeLink([this] { reload(); }, [this] { push(); });
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::userChanged);
     // Every change moves the display breaks after it; one inside what was
     // removed is gone.
@@ -84,30 +82,6 @@ DBMemo::DBMemo(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    updateReadOnly();
-}
-
-void DBMemo::bind(DataSource *source, const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-    m_link->setDataSource(source);
-}
-
-void DBMemo::setBoundReadOnly(bool readOnly)
-{
-    m_boundReadOnly = readOnly;
-    updateReadOnly();
-}
-
-void DBMemo::updateReadOnly()
-{
-    setReadOnly(m_boundReadOnly || !m_link->canModify());
-}
-
-void DBMemo::focusOutEvent(QFocusEvent *event)
-{
-    Application::guard([this] { m_link->updateRecord(); });
-    QPlainTextEdit::focusOutEvent(event);
 }
 
 bool DBMemo::eventFilter(QObject *watched, QEvent *event)

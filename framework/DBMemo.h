@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BoundEditor.h"
+
 #include <QPlainTextEdit>
 #include <vector>
 
-class DataSource;
 class QMimeData;
 class QTextCursor;
-class FieldDataLink;
 
 // A multi-line text box bound to a field of a data source. While its window
 // is hidden it only notes that the field changed, and shows the field's value
@@ -18,7 +18,7 @@ class FieldDataLink;
 // long again at every key. The breaks it made are not part of the text:
 // text(), what is copied and what is saved leave them out, and a user who
 // deletes one joins the two parts as they were.
-class DBMemo : public QPlainTextEdit
+class DBMemo : public BoundEditor<QPlainTextEdit>
 {
     Q_OBJECT
 
@@ -30,12 +30,7 @@ public:
     // The text as the user has it, without the breaks of the display.
     QString text() const;
 
-    void bind(DataSource *source, const QString &fieldName);
-    FieldDataLink *dataLink() const { return m_link; }
-    void setBoundReadOnly(bool readOnly);
-
 protected:
-    void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -44,16 +39,13 @@ private:
     void reload();
     void push();
     void userChanged();
-    void updateReadOnly();
     void showText(const QString &text);
     // Inserts text at the cursor, breaking its long lines for display.
     void insertBroken(QTextCursor &cursor, const QString &text);
     // The document's characters from start to end, without the display breaks.
     QString textBetween(int start, int end) const;
 
-    FieldDataLink *m_link;
     bool m_loading = false;
-    bool m_boundReadOnly = false;
     bool m_reloadDue = false; // the field changed while the window was hidden
     // The document positions of the display breaks, in order.
     std::vector<int> m_breaks;

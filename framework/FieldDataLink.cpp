@@ -36,30 +36,27 @@ Field *FieldDataLink::field() const
 
 void FieldDataLink::attach()
 {
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    if (m_askedBy)
-        m_askedBy->pendingEdits().remove(this);
-    m_askedBy = table();
-    if (Table *t = table()) {
-        m_connections << connect(t, &Table::recordChanged, this, [this] {
-            m_modified = false;
-            reload();
-            emit stateChanged();
-        });
-        m_connections << connect(t, &Table::fieldChanged, this, [this](int index) {
-            Field *f = field();
-            if (f && f->index() == index && !m_modified)
-                reload();
-        });
-        t->pendingEdits().add(this, [this] { return handInPendingValue(); });
-        m_connections << connect(t, &Table::stateChanged, this, [this] {
-            if (!editing())
-                m_modified = false;
-            emit stateChanged();
-        });
-    }
+    const auto connectTo = [this](Table *t) {
+        return QList<QMetaObject::Connection>{
+            connect(t, &Table::recordChanged, this,
+                    [this] {
+                        m_modified = false;
+                        reload();
+                        emit stateChanged();
+                    }),
+            connect(t, &Table::fieldChanged, this,
+                    [this](int index) {
+                        Field *f = field();
+                        if (f && f->index() == index && !m_modified)
+                            reload();
+                    }),
+            connect(t, &Table::stateChanged, this, [this] {
+                if (!editing())
+                    m_modified = false;
+                emit stateChanged();
+            })};
+    };
+    m_tie.follow(this, table(), connectTo, [this] { return handInPendingValue(); });
     reload();
     emit stateChanged();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "DataSource.h"
+#include "TableTie.h"
 class Field;
 class Table;
 
@@ -58,8 +59,7 @@ private:
     std::function<void()> m_push;
     QPointer<DataSource> m_source;
     QString m_fieldName;
-    QList<QMetaObject::Connection> m_connections;
-    QPointer<Table> m_askedBy; // the table this link hands its typed value to
+    TableTie m_tie; // to the table this link hands its typed value to
     bool m_modified = false;
     bool m_requiresRecord = false;
 };

@@ -46,19 +46,14 @@ Table *TableModel::table() const
 
 void TableModel::attach()
 {
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    if (m_askedBy)
-        m_askedBy->pendingEdits().remove(this);
-    m_askedBy = table();
-    if (Table *t = table()) {
-        m_connections << connect(t, &Table::stateChanged, this, &TableModel::onStateChanged);
-        m_connections << connect(t, &Table::layoutChanged, this, &TableModel::sync);
-        m_connections << connect(t, &Table::recordChanged, this, &TableModel::onRecordChanged);
-        m_connections << connect(t, &Table::fieldChanged, this, &TableModel::onFieldChanged);
-        t->pendingEdits().add(this, [this] { return m_pendingEdit ? m_pendingEdit() : std::exception_ptr(); });
-    }
+    const auto connectTo = [this](Table *t) {
+        return QList<QMetaObject::Connection>{connect(t, &Table::stateChanged, this, &TableModel::onStateChanged),
+                                              connect(t, &Table::layoutChanged, this, &TableModel::sync),
+                                              connect(t, &Table::recordChanged, this, &TableModel::onRecordChanged),
+                                              connect(t, &Table::fieldChanged, this, &TableModel::onFieldChanged)};
+    };
+    m_tie.follow(this, table(), connectTo,
+                 [this] { return m_pendingEdit ? m_pendingEdit() : std::exception_ptr(); });
     reset();
     emit tableStateChanged();
     emit recordMoved();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PendingEdits.h"
+#include "TableTie.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -98,8 +99,7 @@ private:
 
     QPointer<DataSource> m_source;
     QList<Column> m_columns;
-    QList<QMetaObject::Connection> m_connections;
-    QPointer<Table> m_askedBy; // the table the pending edit is handed to
+    TableTie m_tie; // to the table the pending edit is handed to
     PendingEdits::Source m_pendingEdit;
     static constexpr qint64 kPending = -1;
     QVector<qint64> m_ids;   // the rows as the views last learned them

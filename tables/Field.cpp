@@ -1,5 +1,6 @@
 #include "Field.h"
 
+#include "Characters.h"
 #include "DatabaseError.h"
 #include "DateValue.h"
 #include "Table.h"
@@ -58,28 +59,6 @@ QString Field::asString() const
     return v.toString();
 }
 
-int Field::characterCount(const QString &text)
-{
-    int count = 0;
-    for (int i = 0; i < text.size(); ++i, ++count) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    }
-    return count;
-}
-
-QString Field::leftCharacters(const QString &text, int count)
-{
-    int end = 0;
-    for (int n = 0; n < count && end < text.size(); ++n) {
-        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
-            end += 2;
-        else
-            ++end;
-    }
-    return end == text.size() ? text : text.left(end);
-}
-
 QVariant Field::normalized(const QVariant &value) const
 {
     if (value.isNull())
@@ -89,7 +68,7 @@ QVariant Field::normalized(const QVariant &value) const
         const QString s = value.toString();
         if (s.isEmpty())
             return QVariant();
-        return leftCharacters(s, m_def.size);
+        return Characters::left(s, m_def.size);
     }
     case FieldType::Memo: {
         const QString s = value.toString();

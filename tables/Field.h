@@ -48,12 +48,6 @@ public:
     // integers checked against -32768..32767. Throws EConvertError.
     QVariant normalized(const QVariant &value) const;
 
-    // How many characters a text holds, as a string field counts them: an
-    // emoji or any other character beyond the first 65,536 is one.
-    static int characterCount(const QString &text);
-    // The first count characters of a text, never half of one.
-    static QString leftCharacters(const QString &text, int count);
-
 private:
     Table *m_table;
     int m_index;

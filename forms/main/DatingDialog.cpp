@@ -53,6 +53,19 @@ DatingDialog::DatingDialog(const Input &current, Saver saver, QWidget *parent)
     updateState();
 }
 
+QFormLayout *DatingDialog::datedSection(QWidget *&box, DatePicker *&date, const char *dateName,
+                                        const QString &spokenName, const QString &caption)
+{
+    box = new QWidget(this);
+    auto *form = new QFormLayout(box);
+    form->setContentsMargins(24, 0, 0, 0);
+    date = new DatePicker(box);
+    date->setObjectName(QLatin1String(dateName));
+    date->setAccessibleName(spokenName);
+    form->addRow(caption, date);
+    return form;
+}
+
 void DatingDialog::createControls()
 {
     setObjectName(QStringLiteral("DatingDialog"));
@@ -70,13 +83,8 @@ void DatingDialog::createControls()
     m_assisted = radio(QStringLiteral("&Procreazione assistita"), "assisted", this);
 
     // The scan: its date, then the CRL or the age on the report.
-    m_scanBox = new QWidget(this);
-    auto *scanForm = new QFormLayout(m_scanBox);
-    scanForm->setContentsMargins(24, 0, 0, 0);
-    m_scanDate = new DatePicker(m_scanBox);
-    m_scanDate->setObjectName(QStringLiteral("scanDate"));
-    m_scanDate->setAccessibleName(QStringLiteral("Data dell'ecografia"));
-    scanForm->addRow(QStringLiteral("Data dell'ecografia:"), m_scanDate);
+    QFormLayout *scanForm = datedSection(m_scanBox, m_scanDate, "scanDate", QStringLiteral("Data dell'ecografia"),
+                                         QStringLiteral("Data dell'ecografia:"));
     auto *byCrlGroup = new QButtonGroup(m_scanBox);
     m_byCrl = radio(QStringLiteral("Lunghezza vertice-sacro (CRL), mm:"), "byCrl", m_scanBox);
     m_crl = new QDoubleSpinBox(m_scanBox);
@@ -108,13 +116,9 @@ void DatingDialog::createControls()
     byCrlGroup->addButton(m_byReport);
 
     // Assisted reproduction: the day, and what happened on it.
-    m_assistedBox = new QWidget(this);
-    auto *assistedForm = new QFormLayout(m_assistedBox);
-    assistedForm->setContentsMargins(24, 0, 0, 0);
-    m_assistedDate = new DatePicker(m_assistedBox);
-    m_assistedDate->setObjectName(QStringLiteral("assistedDate"));
-    m_assistedDate->setAccessibleName(QStringLiteral("Data del transfer o dell'inseminazione"));
-    assistedForm->addRow(QStringLiteral("Data:"), m_assistedDate);
+    QFormLayout *assistedForm = datedSection(m_assistedBox, m_assistedDate, "assistedDate",
+                                             QStringLiteral("Data del transfer o dell'inseminazione"),
+                                             QStringLiteral("Data:"));
     auto *kindGroup = new QButtonGroup(m_assistedBox);
     m_day5 = radio(QStringLiteral("Transfer di embrione di 5 giorni (blastocisti)"), "day5", m_assistedBox);
     m_day3 = radio(QStringLiteral("Transfer di embrione di 3 giorni"), "day3", m_assistedBox);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DatePicker;
+class QFormLayout;
 class QButtonGroup;
 class QDoubleSpinBox;
 class QLabel;
@@ -34,6 +35,10 @@ public:
 
 private:
     void createControls();
+    // An indented section under its choice, opening with the picker of its
+    // date; returns its form, for the rows that follow.
+    QFormLayout *datedSection(QWidget *&box, DatePicker *&date, const char *dateName, const QString &spokenName,
+                              const QString &caption);
     void showInput(const PregnancyDating::Input &in);
     void updateState();
     void accept() override;

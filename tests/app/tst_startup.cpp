@@ -15,6 +15,7 @@
 #include "F_Parametri.h"
 #include "F_Qresami.h"
 #include "F_splash.h"
+#include "FolderSnapshot.h"
 #include "Field.h"
 #include "Label.h"
 #include "MainWindowHolder.h"
@@ -50,18 +51,6 @@ QByteArray bytesOf(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
-}
-
-// Every file of a folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(it.fileName(), bytesOf(path));
-    }
-    return files;
 }
 
 // The main window's five computed figures.
@@ -163,6 +152,9 @@ private slots:
 
 private:
     TFNidora *openWindow();
+    // A first start makes the four files; then a visit "Ecografia" on
+    // 01/04/2026 is stored in the diary.
+    void firstStartWithAVisit();
 
     std::unique_ptr<TempWorkDir> m_dir;
     MainWindowHolder m_window;
@@ -191,6 +183,22 @@ TFNidora *TestStartup::openWindow()
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         qWarning("the main window was not exposed");
     return m_window.get();
+}
+
+void TestStartup::firstStartWithAVisit()
+{
+    openWindow();
+    if (!m_window->close())
+        qWarning("the window refused to close");
+    m_window.reset();
+    Session session(QStringLiteral("Nidora"));
+    session.setActive(true);
+    Table diary(&session, NidoraTables::appointments());
+    diary.open();
+    diary.append();
+    diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
+    diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
+    diary.post();
 }
 
 void TestStartup::firstStartShowsTodaysFigures()
@@ -371,19 +379,7 @@ void TestStartup::damagedTableAtShow_data()
 void TestStartup::damagedTableAtShow()
 {
     QFETCH(QString, damaged);
-    openWindow(); // a first start makes the four files
-    m_window->close();
-    m_window.reset();
-    {
-        Session session(QStringLiteral("Nidora"));
-        session.setActive(true);
-        Table diary(&session, NidoraTables::appointments());
-        diary.open();
-        diary.append();
-        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
-        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
-        diary.post();
-    }
+    firstStartWithAVisit();
     const QString path = m_dir->file(damaged);
     QByteArray bytes = bytesOf(path);
     for (int i = 100; i < 3100 && i < bytes.size(); ++i)
@@ -449,19 +445,7 @@ void TestStartup::missingTableMadeAgainAndTold_data()
 void TestStartup::missingTableMadeAgainAndTold()
 {
     QFETCH(QStringList, removed);
-    openWindow();
-    QVERIFY(m_window->close());
-    m_window.reset();
-    {
-        Session session(QStringLiteral("Nidora"));
-        session.setActive(true);
-        Table diary(&session, NidoraTables::appointments());
-        diary.open();
-        diary.append();
-        diary.fieldByName(QStringLiteral("Data"))->setValue(QDate(2026, 4, 1));
-        diary.fieldByName(QStringLiteral("Appuntamento"))->setAsString(QStringLiteral("Ecografia"));
-        diary.post();
-    }
+    firstStartWithAVisit();
     for (const QString &name : removed)
         QVERIFY(QFile::remove(m_dir->file(name)));
 
@@ -526,7 +510,7 @@ void TestStartup::firstStartInAnyFolder()
     m_window.reset();
     QCOMPARE(boxes->seen, QStringList());
     boxes.reset();
-    const auto first = snapshot(path);
+    const auto first = folderSnapshot(path);
     QCOMPARE(first.keys(), (QStringList{"appuntamenti.db", "esami.DB", "nidora.db", "progressi.db"}));
 
     w = openWindow();
@@ -534,7 +518,7 @@ void TestStartup::firstStartInAnyFolder()
     QCOMPARE(control<DatePicker>(w, "DMestruazione")->date(), kToday);
     QVERIFY(w->close());
     m_window.reset();
-    QCOMPARE(snapshot(path), first);
+    QCOMPARE(folderSnapshot(path), first);
 }
 
 void TestStartup::lastPeriodNotSet_data()
@@ -570,7 +554,7 @@ void TestStartup::lastPeriodNotSet()
     const QString storedBefore = sqlite3Query(settings, QStringLiteral("SELECT count(*), quote(DUM) FROM nidora"));
     if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-    const auto before = snapshot(m_dir->path());
+    const auto before = folderSnapshot(m_dir->path());
 
     for (int start = 1; start <= 2; ++start) {
         BoxWatch boxes;
@@ -586,7 +570,7 @@ void TestStartup::lastPeriodNotSet()
         QVERIFY(w->close());
         m_window.reset();
         QCOMPARE(boxes.seen, QStringList());
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(folderSnapshot(m_dir->path()), before);
     }
     if (readOnlyFolder)
         return;
@@ -913,7 +897,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
         for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
             QVERIFY(QFile::setPermissions(m_dir->file(name), readOnly));
     }
-    const auto before = snapshot(m_dir->path());
+    const auto before = folderSnapshot(m_dir->path());
     QCOMPARE(before.size(), 4);
 
     Clock::setToday(kToday.addDays(100));
@@ -934,7 +918,7 @@ void TestStartup::readOnlyDataSetOpensAndBrowses()
     boxes = std::make_unique<BoxWatch>();
     QVERIFY(w->close()); // a box would have run inside the close
     QCOMPARE(boxes->seen, QStringList());
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(folderSnapshot(m_dir->path()), before);
 }
 
 void TestStartup::datesBeforeDayZeroStayPut_data()

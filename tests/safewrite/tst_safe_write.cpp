@@ -4,6 +4,7 @@
 // The full disk is a small tmpfs, mounted where the machine allows it.
 #include "FileLock.h"
 #include "SafeWrite.h"
+#include "FileModes.h"
 #include "SmallDisk.h"
 
 #include <QDir>
@@ -17,22 +18,6 @@
 
 namespace {
 
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-// Sets the process's umask for the life of the object.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~Umask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 QByteArray bytesOf(const QString &path)
 {
@@ -212,13 +197,13 @@ void TestSafeWrite::newFilesAreTheOwnersAlone()
     const Umask umask(mode_t(mask & 0777));
     const QString made = dir.filePath(QStringLiteral("nuovo.ics"));
     QCOMPARE(SafeWrite::write(made, "nuovo"), QString());
-    QCOMPARE(modeOf(made), 0600);
+    QCOMPARE(fileMode(made), 0600);
 
     const QString old = dir.filePath(QStringLiteral("vecchio.ics"));
     QVERIFY(put(old, "vecchio"));
     QVERIFY(::chmod(QFile::encodeName(old).constData(), 0644) == 0);
     QCOMPARE(SafeWrite::write(old, "nuovo"), QString());
-    QCOMPARE(modeOf(old), 0644);
+    QCOMPARE(fileMode(old), 0644);
     QCOMPARE(bytesOf(old), QByteArray("nuovo"));
 
     QVERIFY(::mkdir(QFile::encodeName(dir.filePath(QStringLiteral("c'era"))).constData(), 0755) == 0);
@@ -227,8 +212,8 @@ void TestSafeWrite::newFilesAreTheOwnersAlone()
     QVERIFY(SafeWrite::makePrivateFolder(deep));
     QVERIFY(SafeWrite::makePrivateFolder(deep)); // already there
     for (const char *folder : {"c'era/a", "c'era/a/b", "c'era/a/b/recovery"})
-        QCOMPARE(modeOf(dir.filePath(QLatin1String(folder))), 0700);
-    QCOMPARE(modeOf(dir.filePath(QStringLiteral("c'era"))), 0755);
+        QCOMPARE(fileMode(dir.filePath(QLatin1String(folder))), 0700);
+    QCOMPARE(fileMode(dir.filePath(QStringLiteral("c'era"))), 0755);
     QVERIFY(put(dir.filePath(QStringLiteral("un file")), "x"));
     QVERIFY(!SafeWrite::makePrivateFolder(dir.filePath(QStringLiteral("un file/sotto"))));
 }

@@ -14,6 +14,7 @@
 #include "Session.h"
 #include "Table.h"
 #include "TableFixture.h"
+#include "FileModes.h"
 #include "FolderSnapshot.h"
 #include "TestSupport.h"
 
@@ -60,10 +61,8 @@ const QFile::Permissions kFolderWritable = kFolderReadOnly | QFile::WriteOwner;
 // The permission bits of a file, as octal text for readable failures.
 QString modeOf(const QString &path)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("missing");
-    return QString::number(st.st_mode & 07777, 8);
+    const int mode = fileMode(path);
+    return mode < 0 ? QStringLiteral("missing") : QString::number(mode, 8);
 }
 
 // Every file in a folder with its mode.
@@ -74,17 +73,6 @@ QMap<QString, QString> modesIn(const QString &folder)
         modes.insert(name, modeOf(QDir(folder).filePath(name)));
     return modes;
 }
-
-// Sets the process's umask for the life of the object.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~Umask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 } // namespace
 
