@@ -34,6 +34,12 @@
 
 using F = MainWindowFixture;
 
+// What every pop-up menu of the window ends with, below a line: the
+// commands on the whole data set.
+const QStringList kDataSetItems{QString(), QStringLiteral("Copia di sicurezza…"),
+                                QStringLiteral("Ripristina da una copia…"), QStringLiteral("Nuova gravidanza…"),
+                                QStringLiteral("Gravidanze archiviate…")};
+
 class TestMainLayout : public QObject
 {
     Q_OBJECT
@@ -431,7 +437,7 @@ void TestMainLayout::popupMenuOnExamListOnly()
     if (programMenu) {
         QTRY_VERIFY(shown);
         QCOMPARE(shown.data(), w->PMSetup);
-        QCOMPARE(items, QStringList{QStringLiteral("Setup")});
+        QCOMPARE(items, QStringList{QStringLiteral("Setup")} + kDataSetItems);
     } else {
         QTest::qWait(50);
         QVERIFY(shown.data() != w->PMSetup);
@@ -489,7 +495,7 @@ void TestMainLayout::popupMenuFromKeyboard()
     }
     QTRY_VERIFY(shown);
     QCOMPARE(shown->objectName(), menu);
-    QCOMPARE(items, QStringList{item});
+    QCOMPARE(items, QStringList{item} + kDataSetItems);
     QTRY_VERIFY(!shown->isVisible());
     answer.stop();
 }
