@@ -31,6 +31,9 @@ public:
     const char *kind() const noexcept override { return "EDataSetError"; }
 };
 
+// The file-name pattern of a backup in the file dialogs.
+const QString kPattern = QStringLiteral(" (*.nidora)");
+
 QString dataFolder()
 {
     return QDir::currentPath();
@@ -106,7 +109,7 @@ QString saveTyping(TFNidora *form, bool required)
 void saveBackupOf(TFNidora *form, const QString &folder, const QString &unsaved)
 {
     QFileDialog dialog(form, QStringLiteral("Copia di sicurezza"), documentsFolder(),
-                       QStringLiteral("Copia di Nidora (*.nidora)"));
+                       QStringLiteral("Copia di Nidora") + kPattern);
     dialog.setObjectName(QStringLiteral("backupDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -225,7 +228,8 @@ void backup(TFNidora *form)
 void restore(TFNidora *form)
 {
     QFileDialog dialog(form, QStringLiteral("Ripristina da una copia"), documentsFolder(),
-                       QStringLiteral("Copia di Nidora (*.nidora);;Tutti i file (*)"));
+                       QStringLiteral("Copia di Nidora") + kPattern + QStringLiteral(";;")
+                           + QStringLiteral("Tutti i file") + QStringLiteral(" (*)"));
     dialog.setObjectName(QStringLiteral("restoreDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -91,6 +91,7 @@ private slots:
     void restoreShowsTheCopy();
     void damagedCopyChangesNothing();
     void newPregnancyThenReadTheOldOne();
+    void archivedSetRestoredFromTheList();
 
 private:
     TFNidora *openProgram();
@@ -281,6 +282,38 @@ void TestDataSet::newPregnancyThenReadTheOldOne()
     QCOMPARE(actionNames(child<QMenu>(archived, "PMSetup")), QStringList{QStringLiteral("ModificaAnalisi1")});
     QVERIFY(archived->close());
     QCOMPARE(folderSnapshot(keptFolder), keptBefore);
+}
+
+// From the list, the archived set comes back in place of the current one,
+// which is archived in turn.
+void TestDataSet::archivedSetRestoredFromTheList()
+{
+    TFNidora *main = openProgram();
+    typeWeekNote(QStringLiteral("nota della prima gravidanza"));
+    DialogAnswers::setNextConfirm(true);
+    answerBox(QStringLiteral("newPregnancyDoneBox"), nullptr);
+    trigger(main, "NuovaGravidanza1");
+    typeWeekNote(QStringLiteral("nota della seconda"));
+
+    int before = -1, after = -1;
+    QString done;
+    answerModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("archiveList"));
+        before = list->topLevelItemCount();
+        list->setCurrentItem(list->topLevelItem(0));
+        DialogAnswers::setNextConfirm(true);
+        answerBox(QStringLiteral("restoreDoneBox"), &done);
+        dialog->findChild<QPushButton *>(QStringLiteral("restoreArchived"))->click();
+        after = list->topLevelItemCount();
+        clickButton(dialog, QStringLiteral("Chiudi"));
+    });
+    trigger(main, "GravidanzeArchiviate1");
+    QVERIFY2(done.contains(QStringLiteral("ripristinati")), qPrintable(done));
+    QCOMPARE(before, 1);
+    QCOMPARE(after, 2);
+    QCOMPARE(weekNote(main)->toPlainText(), QStringLiteral("nota della prima gravidanza"));
+    // No work file is left beside the tables.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 int main(int argc, char **argv)

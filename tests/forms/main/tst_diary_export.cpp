@@ -146,7 +146,9 @@ void TestDiaryExport::exportFromMenu(const QString &path, QString *errorBox)
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &rightClick);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(menu->actions().size(), 1);
+    // The export, then below a line the commands on the whole data set.
+    QCOMPARE(menu->actions().size(), 6);
+    QVERIFY(menu->actions().at(1)->isSeparator());
     QAction *item = menu->actions().constFirst();
     QCOMPARE(item->text(), QStringLiteral("Esporta calendario…"));
 

@@ -36,6 +36,12 @@
 
 using F = MainWindowFixture;
 
+// What every pop-up menu of the window ends with, below a line: the
+// commands on the whole data set.
+const QStringList kDataSetItems{QString(), QStringLiteral("Copia di sicurezza…"),
+                                QStringLiteral("Ripristina da una copia…"), QStringLiteral("Nuova gravidanza…"),
+                                QStringLiteral("Gravidanze archiviate…")};
+
 class TestMainLayout : public QObject
 {
     Q_OBJECT
@@ -472,6 +478,8 @@ void TestMainLayout::popupMenuOnExamListOnly()
             items << a->text();
         QCOMPARE(items.value(0), QStringLiteral("Setup"));
         QVERIFY(items.contains(QStringLiteral("Diario della gravidanza…")));
+        for (const QString &item : kDataSetItems)
+            QVERIFY2(item.isEmpty() || items.contains(item), qPrintable(item));
     } else {
         QVERIFY(shown.data() != pmSetup);
     }
@@ -533,6 +541,8 @@ void TestMainLayout::popupMenuFromKeyboard()
     QCOMPARE(shown->objectName(), menu);
     for (const QString &item : expected)
         QVERIFY2(items.contains(item), qPrintable(item));
+    for (const QString &item : kDataSetItems)
+        QVERIFY2(item.isEmpty() || items.contains(item), qPrintable(item));
     QTRY_VERIFY(!shown->isVisible());
     answer.stop();
 }
