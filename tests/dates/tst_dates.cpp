@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DateFormat.h"
 #include "DateValue.h"
+#include "TypedDate.h"
 #include "DateTestSupport.h"
 
 #include <QtTest>
@@ -23,6 +24,8 @@ private slots:
     void dueDateShownInProgramFormat_data();
     void dueDateShownInProgramFormat();
     void typedShortYear();
+    void typedDateRead_data();
+    void typedDateRead();
     void todayIsTheLocalDate();
     void valuesAroundDayZero_data();
     void valuesAroundDayZero();
@@ -83,6 +86,45 @@ void TestDates::typedShortYear()
 
 // Today is the date on the wall clock of the time zone, whatever its distance
 // from UTC.
+void TestDates::typedDateRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date"); // invalid: refused
+    // Whatever the locale writes: any separator, day first.
+    QTest::newRow("dots") << "5.6.2027" << QDate(2027, 6, 5);
+    QTest::newRow("hyphens, two-digit year") << "15-6-27" << QDate(2027, 6, 15);
+    QTest::newRow("slashes") << "1/1/2027" << QDate(2027, 1, 1);
+    QTest::newRow("a day over 3 moves on") << "4 7 2026" << QDate(2026, 7, 4);
+    QTest::newRow("bare digits") << "7112026" << QDate(2026, 11, 7);
+    QTest::newRow("two-digit year 49") << "1/1/49" << QDate(2049, 1, 1);
+    QTest::newRow("two-digit year 50") << "1/1/50" << QDate(1950, 1, 1);
+    QTest::newRow("day and month, year held") << "3/4" << QDate(2011, 4, 3);
+    QTest::newRow("no such day") << "31/4/2027" << QDate();
+    QTest::newRow("year first") << "2027/06/15" << QDate();
+    QTest::newRow("letters") << "15 giugno 2027" << QDate();
+    QTest::newRow("separators only") << "//" << QDate();
+}
+
+// One reading of a typed date, for the pickers' keys and the date cells' text.
+void TestDates::typedDateRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    const QDate held(2011, 3, 1);
+    QCOMPARE(TypedDate::parse(typed, held), date);
+    // A refusal is worded the same everywhere, its example in the system's format.
+    QCOMPARE(TypedDate::refusal(typed),
+             QStringLiteral("Data inesistente: \"%1\". Scrivi giorno, mese e anno, per esempio %2.")
+                 .arg(typed, withSeparator(QStringLiteral("15/06/2027"))));
+    // A date taken as a whole text is the one a picker takes key by key.
+    if (!date.isValid())
+        return;
+    TypedDate keys;
+    for (const QChar c : typed)
+        c.isDigit() ? keys.digit(c.digitValue()) : keys.separator();
+    QCOMPARE(keys.date(held), date);
+}
+
 void TestDates::todayIsTheLocalDate()
 {
     for (int attempt = 0; attempt < 3; ++attempt) {

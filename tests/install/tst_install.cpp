@@ -115,6 +115,7 @@ private slots:
     void dataFolderUnusable();
     void librarySearchPath_data();
     void librarySearchPath();
+    void debianPackages();
 
 private:
     QString installed(const QString &relative) const { return m_dest.filePath(QStringLiteral("usr/") + relative); }
@@ -148,6 +149,10 @@ void TestInstall::filesInTheirPlaces()
         {"bin/nidora", "755"},
         {"bin/nidora-desktop", "755"},
         {"bin/enlister", "755"},
+        {"share/doc/nidora/copyright", "644"},
+        {"share/doc/nidora/changelog.Debian.gz", "644"},
+        {"share/doc/enlister/copyright", "644"},
+        {"share/doc/enlister/changelog.Debian.gz", "644"},
         {"share/applications/" + appId() + ".desktop", "644"},
         {"share/metainfo/" + appId() + ".metainfo.xml", "644"},
         {"share/icons/hicolor/scalable/apps/nidora.svg", "644"},
@@ -204,6 +209,9 @@ void TestInstall::desktopEntry()
     QCOMPARE(keys.value("GenericName[it]"), QStringLiteral("Calendario della gravidanza"));
     QCOMPARE(keys.value("Comment[it]"), QStringLiteral("Settimane di gravidanza, esami consigliati e visite prenotate"));
     QCOMPARE(keys.value("Terminal"), QStringLiteral("false"));
+    // Docks group the window with this entry: its class is the program's
+    // name (Qt's window class on X11), its application id the entry's name.
+    QCOMPARE(keys.value("StartupWMClass"), QStringLiteral("Nidora"));
     QVERIFY(keys.value("Categories").split(';').contains(QStringLiteral("Office")));
     // The icon is found by its name among the installed ones.
     QCOMPARE(keys.value("Icon"), QStringLiteral("nidora"));
@@ -473,5 +481,57 @@ void TestInstall::librarySearchPath()
     }
 }
 
+// The Debian packages as CPack makes them: nidora without Enlister, which
+// has a package of its own; each with its machine-readable copyright, its
+// changelog and a maintainer with an address; lintian finds no error.
+void TestInstall::debianPackages()
+{
+    const QString cpack = QFileInfo(qEnvironmentVariable("NIDORA_CMAKE")).dir().filePath(QStringLiteral("cpack"));
+    QVERIFY2(QFileInfo(cpack).isExecutable(), qPrintable(cpack));
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(cpack, {QStringLiteral("--config"), qEnvironmentVariable("NIDORA_BUILD_DIR") + QStringLiteral("/CPackConfig.cmake"),
+                       QStringLiteral("-B"), out.path()});
+    QVERIFY(make.waitForFinished(300000));
+    const QByteArray made = make.readAll();
+    QVERIFY2(make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0, made.constData());
+
+    const QString version = qEnvironmentVariable("NIDORA_VERSION") + QStringLiteral("-1");
+    QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files, QDir::Name);
+    QCOMPARE(debs.size(), 2);
+    QVERIFY2(debs.at(0).startsWith(QStringLiteral("enlister_%1_").arg(version)), qPrintable(debs.at(0)));
+    QVERIFY2(debs.at(1).startsWith(QStringLiteral("nidora_%1_").arg(version)), qPrintable(debs.at(1)));
+
+    for (const QString &deb : std::as_const(debs)) {
+        const QString path = out.filePath(deb);
+        const QString package = deb.section(QLatin1Char('_'), 0, 0);
+        const Run contents = runTool(QStringLiteral("dpkg-deb"), {"--contents", path}, QStringLiteral("dpkg"));
+        QCOMPARE(contents.exitCode, 0);
+        const QString listing = QString::fromUtf8(contents.output);
+        QVERIFY2(listing.contains(QStringLiteral("./usr/share/doc/%1/copyright").arg(package)), qPrintable(listing));
+        QVERIFY2(listing.contains(QStringLiteral("./usr/share/doc/%1/changelog.Debian.gz").arg(package)),
+                 qPrintable(listing));
+        QCOMPARE(listing.contains(QStringLiteral("./usr/bin/enlister")), package == QLatin1String("enlister"));
+        QCOMPARE(listing.contains(QStringLiteral("./usr/bin/nidora")), package == QLatin1String("nidora"));
+
+        const Run maintainer = runTool(QStringLiteral("dpkg-deb"), {"--field", path, "Maintainer"}, QStringLiteral("dpkg"));
+        QCOMPARE(QString::fromUtf8(maintainer.output.trimmed()), QStringLiteral("Nidora developers <nidora@example.org>"));
+
+        const Run lint = runTool(QStringLiteral("lintian"), {"--tag-display-limit", "0", "--allow-root", path},
+                                 QStringLiteral("lintian"));
+        qInfo().noquote() << "lintian" << deb << "\n" << QString::fromUtf8(lint.output).trimmed();
+        QVERIFY2(lint.exitCode >= 0, lint.output.constData());
+        QStringList errors;
+        for (const QByteArray &line : lint.output.split('\n')) {
+            if (line.startsWith("E: "))
+                errors << QString::fromUtf8(line);
+        }
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    }
+}
+
 QTEST_MAIN(TestInstall)
+
 #include "tst_install.moc"
