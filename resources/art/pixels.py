@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Pixel art drawn cell by cell: the five button glyphs.
+"""Pixel art drawn cell by cell: the five button glyphs and the program icon.
 
 Writes the glyphs as XPM files (16 x 16 normal state on the left, greyed
-disabled state on the right, transparent colour "None").
+disabled state on the right, transparent colour "None") and the 32 x 32 icon as
+an XPM that render.sh turns into PNG and ICO.
 
-usage: pixels.py GLYPH_DIR
+usage: pixels.py GLYPH_DIR ICON_XPM
 """
 import os
 import sys
@@ -219,11 +220,63 @@ def glyph(path, name, art):
     write_xpm(path, name, palette, rows)
 
 
+# ------------------------------------------------------------------ icon ---
+# Two rulers crossed like an X, drawn along the diagonals of a 32 x 32 grid so
+# that every edge and tick mark is a clean 45-degree pixel line.
+
+ICON_PALETTE = {
+    "O": "#7A5508",  # outline
+    "Y": "#F6CF33",  # ruler yellow
+    "H": "#FFEE99",  # top-edge sheen
+    "S": "#DDAA1E",  # lower-edge shade
+    "T": "#6B4A06",  # tick marks
+}
+
+
+def _ruler_cell(s, d, lo, hi):
+    """Colour letter of a cell of a ruler, or None when outside it.
+
+    s runs along the ruler (lo..hi), d across it (-6..6, +6 is the top edge).
+    """
+    if not (lo <= s <= hi) or abs(d) > 6:
+        return None
+    if abs(d) >= 5 or s <= lo + 1 or s >= hi - 1:
+        return "O"
+    # tick marks from the top edge inwards, every 4 steps, longer every 8
+    step = s - lo
+    if step % 4 == 1 and 5 <= step <= hi - lo - 5:
+        bottom = -2 if step % 8 == 5 else 2
+        if d >= bottom:
+            return "T"
+    if d >= 3:
+        return "H"
+    if d <= -3:
+        return "S"
+    return "Y"
+
+
+def icon_rows():
+    size = 32
+    lo, hi = 3, 59
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            # ruler lying from top-left to bottom-right (underneath)
+            a = _ruler_cell(x + y, x - y, lo, hi)
+            # ruler lying from bottom-left to top-right (on top)
+            b = _ruler_cell(x - y + 31, 31 - x - y, lo, hi)
+            row.append(b or a or ".")
+        rows.append("".join(row))
+    return rows
+
+
 def main():
-    glyph_dir = sys.argv[1]
+    glyph_dir, icon_xpm = sys.argv[1], sys.argv[2]
     for name, art in (("info", INFO), ("contacts", CONTACTS), ("print", PRINT),
                       ("new", NEW), ("delete", DELETE)):
         glyph(os.path.join(glyph_dir, name + ".xpm"), name, art)
+    write_xpm(icon_xpm, "nidora", ICON_PALETTE, icon_rows())
 
 
 if __name__ == "__main__":

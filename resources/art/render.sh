@@ -24,8 +24,11 @@ rsvg-convert -w 140 -h 84 "$here/logo.svg" -o "$tmp/logo.png"
 convert "$tmp/logo.png" -background white -alpha remove -alpha off -strip \
     -type TrueColor BMP3:"$res/images/logo.bmp"
 
-# glyphs are written straight as XPM
-python3 "$here/pixels.py" "$res/glyphs"
+# glyphs are written straight as XPM; the window's icon goes through an XPM too
+python3 "$here/pixels.py" "$res/glyphs" "$tmp/nidora.xpm"
+convert "$tmp/nidora.xpm" -strip -define png:bit-depth=4 \
+    PNG8:"$res/icons/nidora.png"
+convert "$tmp/nidora.xpm" -colors 16 "$res/icons/nidora.ico"
 
 # the installed icon in the usual fixed sizes, beside the scalable drawing:
 # 16, 22 and 24 pixels from the drawings made on their own grids
@@ -38,8 +41,3 @@ for n in 16 22 24 32 48 64 128 256; do
     mkdir -p "$res/icons/hicolor/${n}x$n/apps"
     rsvg-convert -w "$n" -h "$n" "$here/$art" -o "$res/icons/hicolor/${n}x$n/apps/nidora.png"
 done
-
-# the window's icon: 32 x 32 in 16 colours, and the same as an ICO
-convert "$res/icons/hicolor/32x32/apps/nidora.png" -strip -colors 16 -define png:bit-depth=4 \
-    PNG8:"$res/icons/nidora.png"
-convert "$res/icons/hicolor/32x32/apps/nidora.png" -colors 16 "$res/icons/nidora.ico"
