@@ -47,6 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent *event) override;
@@ -65,6 +66,7 @@ private:
     void discardEditor();
     void followTable();
     void refuseMove(const QModelIndex &stay);
+    void announceCurrent(const QModelIndex &current, const QModelIndex &previous);
     void deleteRecord();
     void applyColumnWidths();
     int defaultWidth(int column) const;

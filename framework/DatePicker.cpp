@@ -1,5 +1,6 @@
 #include "DatePicker.h"
 
+#include "Accessibility.h"
 #include "DateFormat.h"
 #include "DateValue.h"
 
@@ -33,6 +34,8 @@ DatePicker::DatePicker(QWidget *parent)
     setCalendarPopup(true);
     // The calendar takes its first weekday from the system's locale when it is made.
     calendarWidget()->setFirstDayOfWeek(locale().firstDayOfWeek());
+    calendarWidget()->setAccessibleName(QStringLiteral("Calendario"));
+    Accessibility::silenceWhileHidden(calendarWidget());
     setDisplayFormat(DateFormat::displayPattern());
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));

@@ -19,6 +19,8 @@ void PageView::setPage(const ReportPage &page, const QSizeF &paperSize)
     m_cache = QImage();
     resize(sizeHint());
     update();
+    // The page's lines, top to bottom, for a screen reader.
+    setAccessibleDescription(page.texts().join(QLatin1Char('\n')));
 }
 
 void PageView::clear()
@@ -27,6 +29,7 @@ void PageView::clear()
     m_hasPage = false;
     m_cache = QImage();
     update();
+    setAccessibleDescription(QString());
 }
 
 void PageView::setZoom(qreal pixelsPerMm)

@@ -80,6 +80,7 @@ PreviewWindow::PreviewWindow(QPrinter *printer, QWidget *parent)
 
     m_view = new PageView;
     m_view->setObjectName(QStringLiteral("pageView"));
+    m_view->setFocusPolicy(Qt::StrongFocus);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("pageArea"));
     m_scroll->setAlignment(Qt::AlignCenter);
@@ -112,7 +113,11 @@ QAction *PreviewWindow::addCommand(const QString &objectName, const QString &tex
         action->setShortcut(key);
     if (slot)
         connect(action, &QAction::triggered, this, slot);
-    m_toolBar->widgetForAction(action)->setObjectName(objectName + QStringLiteral("Button"));
+    QWidget *button = m_toolBar->widgetForAction(action);
+    button->setObjectName(objectName + QStringLiteral("Button"));
+    // Reached with Tab, and named for a screen reader, like any button.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(text);
     return action;
 }
 
@@ -237,6 +242,7 @@ void PreviewWindow::updateCommands()
     m_save->setEnabled(!m_generating && count > 0);
     m_load->setEnabled(!m_generating);
     m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(QString::number(m_current + 1), QString::number(count)) : QString());
+    m_view->setAccessibleName(m_pageLabel->text());
 }
 
 // ---- printer ---------------------------------------------------------------------------------

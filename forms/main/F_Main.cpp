@@ -305,6 +305,7 @@ void TFNidora::DMestruazioneChange(QObject *)
     LConcepimento->setText(dating.conceptionText());
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);
+    announceDating(dating);
     m_data->TNidora->edit();
     m_data->TNidoraDUM->setAsDateValue(DMestruazione->value());
     m_data->TNidora->post();
@@ -316,6 +317,7 @@ void TFNidora::TBSettimaneChange(QObject *)
 {
     m_data->Tesami->setFiltered(true);
     m_data->Tprogressi->setFiltered(true);
+    describeNotes();
 }
 
 void TFNidora::TesamiFilterRecord(Table &, bool &accept)
@@ -338,6 +340,7 @@ void TFNidora::TprogressiFilterRecord(Table &, bool &accept)
 void TFNidora::BBContattiClick(QObject *)
 {
     DBMEBiglietto->setVisible(!DBMEBiglietto->isVisible());
+    describeContactCard();
 }
 
 void TFNidora::ModificaAnalisi1Click(QObject *)

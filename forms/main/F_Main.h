@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
+struct Dating;
 class DatePicker;
 class DBEdit;
 class DBGrid;
@@ -115,6 +117,10 @@ private:
     void centreOnScreen();
     bool closeSavingWhatCan(bool ask);
     void createDatingControls();
+    void createAccessibleTexts();
+    void describeNotes();
+    void describeContactCard();
+    void announceDating(const Dating &dating);
     // The dating in force for the date the picker holds, as the settings
     // record keeps it (the last period's alone while the record is closed).
     PregnancyDating::Outcome datingInForce() const;
@@ -136,6 +142,7 @@ private:
     std::function<void()> m_reportPreview;
     QDate m_today; // the day the figures were computed for
     QTimer *m_dayTimer;
+    Announcer *m_announcer = nullptr;
 };
 
 extern TFNidora *FNidora;

@@ -225,6 +225,7 @@ void TFNidora::createControls()
             [this](const QPoint &pos) { PMSetup->popup(DBMemo1->mapToGlobal(pos)); });
 
     createDatingControls();
+    createAccessibleTexts();
 
     // Tab order; the week bar has the focus when the window opens.
     const QList<QWidget *> order{TBSettimane, DBMemo2,  DBMemo5,  DBMemo4,   BBStampa,
