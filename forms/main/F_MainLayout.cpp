@@ -2,6 +2,7 @@
 #include "F_Main.h"
 
 #include "CalendarExport.h"
+#include "Colours.h"
 #include "DataSource.h"
 #include "NidoraData.h"
 #include "DatePicker.h"
@@ -40,9 +41,7 @@ constexpr int kSecondTrimesterEnd = 27;
 
 void setColour(QWidget *widget, const QColor &colour)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Base, colour);
-    widget->setPalette(p);
+    Colours::fix(widget, QPalette::Base, QPalette::Text, colour);
 }
 
 } // namespace
@@ -57,9 +56,7 @@ void TFNidora::createControls()
     // borders, 30-pixel title bar); centred on the screen when shown.
     resize(kClientWidth, kClientHeight);
     setFont(defaultFormFont());
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(245, 180, 120));
-    setPalette(background);
+    Colours::fix(this, QPalette::Window, QPalette::WindowText, QColor(245, 180, 120));
     setAutoFillBackground(true);
 
     const QFont title = formFont(kSans, 14, true);
@@ -106,9 +103,11 @@ void TFNidora::createControls()
     // usable date of last period is stored.
     LDumNonImpostata = label("LDumNonImpostata", QStringLiteral("Data non impostata: sceglila qui sopra"), 272, 101,
                              smallBold);
-    QPalette warning = LDumNonImpostata->palette();
-    warning.setColor(QPalette::WindowText, QColor(150, 0, 0));
-    LDumNonImpostata->setPalette(warning);
+    if (!Colours::highContrast()) {
+        QPalette warning = LDumNonImpostata->palette();
+        warning.setColor(QPalette::WindowText, QColor(150, 0, 0));
+        LDumNonImpostata->setPalette(warning);
+    }
     LDumNonImpostata->setVisible(false);
     // A screen reader reads each figure with its caption.
     Lsettimane->setAccessibleCaption(QStringLiteral("Settimana"));
