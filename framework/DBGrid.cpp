@@ -10,6 +10,7 @@
 #include "TableModel.h"
 
 #include <QFocusEvent>
+#include <cmath>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -257,6 +258,7 @@ Table *DBGrid::table() const
 void DBGrid::setColumns(const QList<Column> &columns)
 {
     m_columns = columns;
+    m_columnsFontSize = font().pixelSize();
     m_userWidths.clear();
     QList<TableModel::Column> own;
     for (const Column &c : columns)
@@ -298,8 +300,12 @@ void DBGrid::applyColumnWidths()
     m_applyingWidths = true;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = m_userWidths.value(c, -1);
-        if (width < 0 && c < m_columns.size())
+        if (width < 0 && c < m_columns.size()) {
             width = m_columns.at(c).width;
+            // A width fixed with the columns grows and shrinks with the grid's font.
+            if (width > 0 && m_columnsFontSize > 0 && font().pixelSize() > 0)
+                width = int(std::lround(qreal(width) * font().pixelSize() / m_columnsFontSize));
+        }
         setColumnWidth(c, width >= 0 ? width : defaultWidth(c));
     }
     m_applyingWidths = false;

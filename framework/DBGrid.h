@@ -75,6 +75,7 @@ private:
     TableModel *m_model;
     QList<Column> m_columns;
     QHash<int, int> m_userWidths; // widths the user dragged, by column
+    int m_columnsFontSize = 0;    // the font's pixel size when the columns were set
     bool m_applyingWidths = false;
     bool m_following = false;     // moving the current cell after the table
     int m_column = 0;             // column kept when the table moves

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Announcer;
+class ProportionalLayout;
 struct Dating;
 class DatePicker;
 class DBEdit;
@@ -104,6 +105,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // A new day (midnight, a wake from suspend, a change of the clock or of
@@ -143,6 +145,8 @@ private:
     QDate m_today; // the day the figures were computed for
     QTimer *m_dayTimer;
     Announcer *m_announcer = nullptr;
+    QString m_spokenDating; // the dating last said
+    ProportionalLayout *m_layout = nullptr;
 };
 
 extern TFNidora *FNidora;

@@ -76,14 +76,16 @@ void TFNidora::describeNotes()
         describe(DBMemo3, QStringLiteral("Visita del %1: %2").arg(day, visit));
 }
 
-// The card's appearing is said where the focus is, on the button.
+// The button is pressed while the card shows; the card's appearing is said
+// with its text.
 void TFNidora::describeContactCard()
 {
     BBContatti->setChecked(DBMEBiglietto->isVisible());
+    if (!DBMEBiglietto->isVisible())
+        return;
     const QString card = DBMEBiglietto->toPlainText().simplified();
-    describe(BBContatti, !DBMEBiglietto->isVisible() ? QString()
-                         : card.isEmpty()            ? QStringLiteral("Biglietto dei contatti vuoto")
-                                                     : card);
+    m_announcer->announce(card.isEmpty() ? QStringLiteral("Biglietto dei contatti vuoto")
+                                         : QStringLiteral("Biglietto dei contatti: %1").arg(card));
 }
 
 // A new dating is said once, as one sentence, wherever the focus is (the
@@ -92,6 +94,8 @@ void TFNidora::describeContactCard()
 void TFNidora::announceDating(const Dating &dating)
 {
     const QString sentence = spokenDating(dating);
-    if (sentence != m_announcer->lastSentence())
-        m_announcer->announce(sentence);
+    if (sentence == m_spokenDating)
+        return;
+    m_spokenDating = sentence;
+    m_announcer->announce(sentence);
 }

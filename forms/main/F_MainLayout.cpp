@@ -17,6 +17,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "Place.h"
+#include "ProportionalLayout.h"
 #include "TrackBar.h"
 #include "WeekScale.h"
 
@@ -32,7 +33,6 @@ namespace {
 const QString kSans = QStringLiteral("MS Sans Serif");
 constexpr int kClientWidth = 1015;
 constexpr int kClientHeight = 671;
-const QSize kOuterSize(1023, 705);
 
 // Where the trimesters meet: half-way between the last week of one and the
 // first of the next.
@@ -234,6 +234,13 @@ void TFNidora::createControls()
         setTabOrder(order.at(i), order.at(i + 1));
     TBSettimane->setFocus();
     FocusFrame::follow(this);
+    m_layout = new ProportionalLayout(this, QSize(kClientWidth, kClientHeight));
+}
+
+void TFNidora::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    alignWeekStrip();
 }
 
 // Lays the trimester strip under the bar's ticks: the strip runs from the
@@ -262,16 +269,24 @@ void TFNidora::alignWeekStrip()
     Label18->fitTextToWidth(end - second);
 }
 
-// Centres the window, frame included, on the screen it opens on.
+// Sizes the window to fit the screen's free area, the layout in proportion,
+// and centres it, frame included, on the screen it opens on.
 void TFNidora::centreOnScreen()
 {
     const QScreen *where = screen();
     if (!where)
         return;
-    QSize outer = frameGeometry().size();
-    if (outer == size())
-        outer = kOuterSize; // the frame is not known before the window is first mapped
-    QRect frame(QPoint(), outer);
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    // The frame is not known before the window is first mapped: the usual one.
+    const QMargins margins = outer.size() == inner.size()
+                                 ? QMargins(4, 30, 4, 4)
+                                 : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize opening = m_layout->openingSize(where->availableGeometry(), margins, logicalDpiY() / 96.0);
+    if (opening != size())
+        resize(opening);
+    QRect frame(QPoint(), size().grownBy(margins));
     frame.moveCenter(where->availableGeometry().center());
     move(frame.topLeft());
 }

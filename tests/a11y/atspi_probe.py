@@ -240,6 +240,32 @@ try:
     unnamed = [o for _, o in walk(main) if role(o) in ("image", "picture") and not o.get_name()]
     check(not unnamed, "every picture has a name (%d without)" % len(unnamed))
 
+    # The contact button: pressed while the card shows, and the card said.
+    contatti = [o for _, o in walk(main) if o.get_name() == "Contatti" and role(o) != "text"]
+    check(len(contatti) == 1, "one Contatti button: %s" % [role(o) for o in contatti])
+    contatti = contatti[0]
+    contatti.grab_focus()
+    pump(1, lambda: focused(contatti))
+    del events[:]
+    key(0x20)  # space
+    pump(2, lambda: any("Biglietto dei contatti" in t for t in spoken()))
+    check(has(contatti, Atspi.StateType.CHECKED) and len([t for t in spoken() if "Biglietto dei contatti" in t]) == 1,
+          "the Contatti button is pressed and the card said once: %s" % spoken())
+    key(0x20)
+    pump(1, lambda: not has(contatti, Atspi.StateType.CHECKED))
+    check(not has(contatti, Atspi.StateType.CHECKED), "the Contatti button is released with the card hidden")
+
+    # The calendar pop-up is in the tree while it is open.
+    picker.grab_focus()
+    pump(1, lambda: focused(picker))
+    key(0xffc1)  # F4
+    pump(3, lambda: any(named(w, "Calendario") is not None for w in windows() if w.get_name() != main.get_name()))
+    check(any(named(w, "Calendario") is not None for w in windows() if w.get_name() != main.get_name()),
+          "the open calendar is in the tree: %s" % [(role(w), w.get_name()) for w in windows()])
+    key(0xff1b)  # Escape
+    pump(2, lambda: len(windows()) == 1)
+    check(len(windows()) == 1, "the closed calendar has left the tree")
+
     # The examination list's pop-up menu is in the tree while it is open.
     memo = named(main, "Analisi consigliate", "text") or named(main, "Analisi consigliate")
     box = memo.get_extents(Atspi.CoordType.SCREEN)
