@@ -1,12 +1,31 @@
 #include "PageView.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
+namespace {
+
+// The page as a screen reader sees it: a picture, named after its number,
+// whose description is its text.
+QAccessibleInterface *pageViewAccessible(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<PageView *>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(pageViewAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
 }

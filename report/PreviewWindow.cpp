@@ -86,6 +86,8 @@ PreviewWindow::PreviewWindow(QPrinter *printer, QWidget *parent)
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
+    // Tab goes from the last button to the page itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(m_scroll);
 
     m_progress = new QProgressBar;
