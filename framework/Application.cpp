@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "Accessibility.h"
+
 #include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Termination.h"
@@ -69,6 +71,7 @@ void reportEscaped(const std::exception &error)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    Accessibility::install();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

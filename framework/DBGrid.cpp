@@ -1,5 +1,6 @@
 #include "DBGrid.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "DataSource.h"
 #include "Dialogs.h"
@@ -9,6 +10,7 @@
 #include "TableModel.h"
 
 #include <QFocusEvent>
+#include <cmath>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -256,6 +258,7 @@ Table *DBGrid::table() const
 void DBGrid::setColumns(const QList<Column> &columns)
 {
     m_columns = columns;
+    m_columnsFontSize = font().pixelSize();
     m_userWidths.clear();
     QList<TableModel::Column> own;
     for (const Column &c : columns)
@@ -297,8 +300,12 @@ void DBGrid::applyColumnWidths()
     m_applyingWidths = true;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = m_userWidths.value(c, -1);
-        if (width < 0 && c < m_columns.size())
+        if (width < 0 && c < m_columns.size()) {
             width = m_columns.at(c).width;
+            // A width fixed with the columns grows and shrinks with the grid's font.
+            if (width > 0 && m_columnsFontSize > 0 && font().pixelSize() > 0)
+                width = int(std::lround(qreal(width) * font().pixelSize() / m_columnsFontSize));
+        }
         setColumnWidth(c, width >= 0 ? width : defaultWidth(c));
     }
     m_applyingWidths = false;
@@ -340,7 +347,7 @@ void DBGrid::followTable()
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     if (m_rowsGoing > 0) {
-        QTableView::currentChanged(current, previous);
+        announceCurrent(current, previous);
         return;
     }
     if (!m_following && m_editor && m_editorIndex.isValid() && m_editorIndex != current) {
@@ -350,7 +357,7 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         }
         closeEditor(m_editor, QAbstractItemDelegate::NoHint);
     }
-    QTableView::currentChanged(current, previous);
+    announceCurrent(current, previous);
     if (current.isValid())
         m_column = current.column();
     if (m_following || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
@@ -359,6 +366,26 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     // reorder the rows: the grid then follows the table, not the click.
     Application::guard([&] { m_model->moveToRow(current.row()); });
     followTable();
+}
+
+// The table view tells a screen reader that the new current cell has the
+// focus even when the grid has not, or its window is hidden (the setup
+// window's grid follows the periods the week bar selects): then it is told
+// nothing.
+void DBGrid::announceCurrent(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus() && Accessibility::onScreen(this))
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+void DBGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (Accessibility::onScreen(this))
+        QTableView::selectionChanged(selected, deselected);
+    else
+        QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void DBGrid::refuseMove(const QModelIndex &stay)

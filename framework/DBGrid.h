@@ -47,6 +47,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent *event) override;
@@ -65,6 +66,7 @@ private:
     void discardEditor();
     void followTable();
     void refuseMove(const QModelIndex &stay);
+    void announceCurrent(const QModelIndex &current, const QModelIndex &previous);
     void deleteRecord();
     void applyColumnWidths();
     int defaultWidth(int column) const;
@@ -73,6 +75,7 @@ private:
     TableModel *m_model;
     QList<Column> m_columns;
     QHash<int, int> m_userWidths; // widths the user dragged, by column
+    int m_columnsFontSize = 0;    // the font's pixel size when the columns were set
     bool m_applyingWidths = false;
     bool m_following = false;     // moving the current cell after the table
     int m_column = 0;             // column kept when the table moves

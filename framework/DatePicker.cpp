@@ -1,5 +1,6 @@
 #include "DatePicker.h"
 
+#include "Accessibility.h"
 #include "DateFormat.h"
 #include "DateValue.h"
 
@@ -31,6 +32,8 @@ DatePicker::DatePicker(QWidget *parent)
     setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     setCalendarPopup(true);
     setupCalendar();
+    calendarWidget()->setAccessibleName(QStringLiteral("Calendario"));
+    Accessibility::silenceWhileHidden(calendarWidget());
     setDisplayFormat(DateFormat::displayPattern());
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));

@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "Colours.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,9 +37,9 @@ void Label::nameAfterCaption()
 
 void Label::setBackground(const QColor &colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
+    if (Colours::highContrast())
+        return;
+    Colours::fix(this, QPalette::Window, QPalette::WindowText, colour);
     setAutoFillBackground(true);
 }
 

@@ -1,12 +1,31 @@
 #include "PageView.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
+namespace {
+
+// The page as a screen reader sees it: a picture, named after its number,
+// whose description is its text.
+QAccessibleInterface *pageViewAccessible(const QString &, QObject *object)
+{
+    if (auto *view = qobject_cast<PageView *>(object))
+        return new QAccessibleWidget(view, QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 PageView::PageView(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(pageViewAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
 }
@@ -19,6 +38,8 @@ void PageView::setPage(const ReportPage &page, const QSizeF &paperSize)
     m_cache = QImage();
     resize(sizeHint());
     update();
+    // The page's lines, top to bottom, for a screen reader.
+    setAccessibleDescription(page.texts().join(QLatin1Char('\n')));
 }
 
 void PageView::clear()
@@ -27,6 +48,7 @@ void PageView::clear()
     m_hasPage = false;
     m_cache = QImage();
     update();
+    setAccessibleDescription(QString());
 }
 
 void PageView::setZoom(qreal pixelsPerMm)

@@ -80,11 +80,14 @@ PreviewWindow::PreviewWindow(QPrinter *printer, QWidget *parent)
 
     m_view = new PageView;
     m_view->setObjectName(QStringLiteral("pageView"));
+    m_view->setFocusPolicy(Qt::StrongFocus);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("pageArea"));
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
+    // Tab goes from the last button to the page itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     setCentralWidget(m_scroll);
 
     m_progress = new QProgressBar;
@@ -112,7 +115,11 @@ QAction *PreviewWindow::addCommand(const QString &objectName, const QString &tex
         action->setShortcut(key);
     if (slot)
         connect(action, &QAction::triggered, this, slot);
-    m_toolBar->widgetForAction(action)->setObjectName(objectName + QStringLiteral("Button"));
+    QWidget *button = m_toolBar->widgetForAction(action);
+    button->setObjectName(objectName + QStringLiteral("Button"));
+    // Reached with Tab, and named for a screen reader, like any button.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAccessibleName(text);
     return action;
 }
 
@@ -237,6 +244,7 @@ void PreviewWindow::updateCommands()
     m_save->setEnabled(!m_generating && count > 0);
     m_load->setEnabled(!m_generating);
     m_pageLabel->setText(count > 0 ? QStringLiteral("Page %1 of %2").arg(QString::number(m_current + 1), QString::number(count)) : QString());
+    m_view->setAccessibleName(m_pageLabel->text());
 }
 
 // ---- printer ---------------------------------------------------------------------------------

@@ -10,7 +10,8 @@ run_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-de
           fonts-liberation fonts-urw-base35 qt6-translations-l10n)
 test_pkgs=(libqt6sql6-sqlite sqlite3 xvfb xauth imagemagick poppler-utils
            hunspell hunspell-it python3 python3-icalendar dbus-daemon libbenchmark-dev
-           mingw-w64 tzdata desktop-file-utils appstream dpkg-dev file lintian)
+           mingw-w64 tzdata desktop-file-utils appstream dpkg-dev file lintian
+           at-spi2-core gir1.2-atspi-2.0 python3-gi openbox)
 wine_pkgs=(wine wine32:i386 wine64)
 bench_pkgs=(libbenchmark-dev libqt6sql6-sqlite)
 package_pkgs=(dpkg-dev file lintian)

@@ -76,6 +76,8 @@ void TFsplash::createControls()
     BitBtn1 = place(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1", 264, 392, 75, 25);
 
     RichEdit1->setAccessibleName(QStringLiteral("Riconoscimenti"));
+    Image2->setAccessibleName(QStringLiteral("Logo di Nidora"));
+    Image1->setAccessibleName(QStringLiteral("Insegna del sito partner per genitori"));
     setTabOrder(RichEdit1, BitBtn1);
     RichEdit1->setFocus();
     FocusFrame::follow(this);

@@ -345,6 +345,7 @@ void TFNidora::DMestruazioneChange(QObject *)
     LDayLeft->setText(dating.dayCountText());
     TBSettimane->setPosition(dating.weeks);
     checkLastPeriod();
+    announceDating(dating);
     m_data->TNidora->edit();
     m_data->TNidoraDUM->setAsDateValue(DMestruazione->value());
     m_data->TNidora->post();
@@ -356,6 +357,7 @@ void TFNidora::TBSettimaneChange(QObject *)
 {
     m_data->Tesami->setFiltered(true);
     m_data->Tprogressi->setFiltered(true);
+    describeNotes();
 }
 
 void TFNidora::TesamiFilterRecord(Table &, bool &accept)
@@ -378,6 +380,7 @@ void TFNidora::TprogressiFilterRecord(Table &, bool &accept)
 void TFNidora::BBContattiClick(QObject *)
 {
     DBMEBiglietto->setVisible(!DBMEBiglietto->isVisible());
+    describeContactCard();
 }
 
 void TFNidora::ModificaAnalisi1Click(QObject *)

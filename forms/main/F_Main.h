@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
+class ProportionalLayout;
+struct Dating;
 class DatePicker;
 class DBEdit;
 class DBGrid;
@@ -116,6 +119,13 @@ private:
     QMenu *PMDatazione;
     QAction *Datazione1;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     // A new day (midnight, a wake from suspend, a change of the clock or of
     // the time zone): the figures, the week shown and the new-visit date
     // follow it, if they showed the day before; nothing is stored.
@@ -137,6 +147,10 @@ private:
     void createLastPeriodCheck();
     void checkLastPeriod();
     void confirmLastPeriod();
+    void createAccessibleTexts();
+    void describeNotes();
+    void describeContactCard();
+    void announceDating(const Dating &dating);
     // The dating in force for the date the picker holds, as the settings
     // record keeps it (the last period's alone while the record is closed).
     PregnancyDating::Outcome datingInForce() const;
@@ -164,6 +178,9 @@ private:
     QDate m_today; // the day the figures were computed for
     QDate m_confirmedLastPeriod; // a date she was asked about and confirmed
     QTimer *m_dayTimer;
+    Announcer *m_announcer = nullptr;
+    QString m_spokenDating; // the dating last said
+    ProportionalLayout *m_layout = nullptr;
 };
 
 extern TFNidora *FNidora;

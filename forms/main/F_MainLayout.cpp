@@ -3,6 +3,7 @@
 #include "DataSetCommands.h"
 
 #include "CalendarExport.h"
+#include "Colours.h"
 #include "DataSource.h"
 #include "NidoraData.h"
 #include "DatePicker.h"
@@ -17,6 +18,7 @@
 #include "Image.h"
 #include "Label.h"
 #include "Place.h"
+#include "ProportionalLayout.h"
 #include "TrackBar.h"
 #include "WeekScale.h"
 
@@ -32,7 +34,6 @@ namespace {
 const QString kSans = QStringLiteral("MS Sans Serif");
 constexpr int kClientWidth = 1015;
 constexpr int kClientHeight = 671;
-const QSize kOuterSize(1023, 705);
 
 // Where the trimesters meet: half-way between the last week of one and the
 // first of the next.
@@ -41,9 +42,7 @@ constexpr int kSecondTrimesterEnd = 27;
 
 void setColour(QWidget *widget, const QColor &colour)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Base, colour);
-    widget->setPalette(p);
+    Colours::fix(widget, QPalette::Base, QPalette::Text, colour);
 }
 
 } // namespace
@@ -58,9 +57,7 @@ void TFNidora::createControls()
     // borders, 30-pixel title bar); centred on the screen when shown.
     resize(kClientWidth, kClientHeight);
     setFont(defaultFormFont());
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(245, 180, 120));
-    setPalette(background);
+    Colours::fix(this, QPalette::Window, QPalette::WindowText, QColor(245, 180, 120));
     setAutoFillBackground(true);
 
     const QFont title = formFont(kSans, 14, true);
@@ -107,9 +104,11 @@ void TFNidora::createControls()
     // usable date of last period is stored.
     LDumNonImpostata = label("LDumNonImpostata", QStringLiteral("Data non impostata: sceglila qui sopra"), 272, 101,
                              smallBold);
-    QPalette warning = LDumNonImpostata->palette();
-    warning.setColor(QPalette::WindowText, QColor(150, 0, 0));
-    LDumNonImpostata->setPalette(warning);
+    if (!Colours::highContrast()) {
+        QPalette warning = LDumNonImpostata->palette();
+        warning.setColor(QPalette::WindowText, QColor(150, 0, 0));
+        LDumNonImpostata->setPalette(warning);
+    }
     LDumNonImpostata->setVisible(false);
     // A screen reader reads each figure with its caption.
     Lsettimane->setAccessibleCaption(QStringLiteral("Settimana"));
@@ -230,6 +229,7 @@ void TFNidora::createControls()
     m_dataSetActions = DataSetCommands::install(this);
     createLastPeriodCheck();
     createShortcuts();
+    createAccessibleTexts();
 
     // Tab order; the week bar has the focus when the window opens.
     const QList<QWidget *> order{TBSettimane, DBMemo2,  DBMemo5,  DBMemo4,   BBStampa,
@@ -239,6 +239,13 @@ void TFNidora::createControls()
         setTabOrder(order.at(i), order.at(i + 1));
     TBSettimane->setFocus();
     FocusFrame::follow(this);
+    m_layout = new ProportionalLayout(this, QSize(kClientWidth, kClientHeight));
+}
+
+void TFNidora::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    alignWeekStrip();
 }
 
 // Lays the trimester strip under the bar's ticks: the strip runs from the
@@ -267,16 +274,24 @@ void TFNidora::alignWeekStrip()
     Label18->fitTextToWidth(end - second);
 }
 
-// Centres the window, frame included, on the screen it opens on.
+// Sizes the window to fit the screen's free area, the layout in proportion,
+// and centres it, frame included, on the screen it opens on.
 void TFNidora::centreOnScreen()
 {
     const QScreen *where = screen();
     if (!where)
         return;
-    QSize outer = frameGeometry().size();
-    if (outer == size())
-        outer = kOuterSize; // the frame is not known before the window is first mapped
-    QRect frame(QPoint(), outer);
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    // The frame is not known before the window is first mapped: the usual one.
+    const QMargins margins = outer.size() == inner.size()
+                                 ? QMargins(4, 30, 4, 4)
+                                 : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize opening = m_layout->openingSize(where->availableGeometry(), margins, logicalDpiY() / 96.0);
+    if (opening != size())
+        resize(opening);
+    QRect frame(QPoint(), size().grownBy(margins));
     frame.moveCenter(where->availableGeometry().center());
     move(frame.topLeft());
 }

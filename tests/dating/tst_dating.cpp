@@ -6,6 +6,7 @@
 #include "DateValue.h"
 #include "Dating.h"
 #include "DateTestSupport.h"
+#include "SpokenDating.h"
 
 #include <QtTest>
 
@@ -32,6 +33,8 @@ private slots:
     void texts();
     void generalFormat_data();
     void generalFormat();
+    void spoken_data();
+    void spoken();
 };
 
 void TestDating::initTestCase()
@@ -153,6 +156,33 @@ void TestDating::generalFormat()
 {
     QFETCH(double, value);
     QTEST(::generalFormat(value), "text");
+}
+
+// The sentence a screen reader says for a new dating: whole words, no
+// separator, the article and "1°" as Italian writes a day.
+void TestDating::spoken_data()
+{
+    QTest::addColumn<double>("picked");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("sentence");
+    const QDate t(2026, 12, 17);
+    QTest::newRow("weeks and days") << dv(2026, 6, 1) << t
+                                    << "Settimana 28 e 3 giorni, parto previsto l'8 marzo 2027, mancano 81 giorni";
+    QTest::newRow("one day to go") << dv(2026, 4, 6) << QDate(2027, 1, 10)
+                                   << "Settimana 39 e 6 giorni, parto previsto l'11 gennaio 2027, manca 1 giorno";
+    QTest::newRow("due today") << dv(2026, 4, 27) << QDate(2027, 2, 1)
+                               << "Settimana 40, parto previsto il 1° febbraio 2027, è oggi";
+    QTest::newRow("past the date") << dv(2026, 3, 10) << t
+                                   << "Settimana 40 e 2 giorni, parto previsto il 15 dicembre 2026, passato da 2 giorni";
+    QTest::newRow("one day in") << dv(2026, 12, 16) << t
+                                << "Settimana 0 e 1 giorno, parto previsto il 22 settembre 2027, mancano 279 giorni";
+}
+
+void TestDating::spoken()
+{
+    QFETCH(double, picked);
+    QFETCH(QDate, today);
+    QTEST(spokenDating(Dating::compute(picked, today)), "sentence");
 }
 
 QTEST_GUILESS_MAIN(TestDating)
