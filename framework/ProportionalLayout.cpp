@@ -26,7 +26,6 @@ ProportionalLayout::ProportionalLayout(QWidget *window, const QSize &designSize)
     for (QWidget *w : window->findChildren<QWidget *>())
         if (!w->isWindow() && w->testAttribute(Qt::WA_SetFont))
             m_fonts.append({w, w->font()});
-    window->installEventFilter(this);
 }
 
 QSize ProportionalLayout::openingSize(const QRect &available, const QMargins &frame, qreal fontScale) const
@@ -36,13 +35,6 @@ QSize ProportionalLayout::openingSize(const QRect &available, const QMargins &fr
     const qreal fit = qMin(qMax(fontScale, 1.0), qMin(qreal(room.width()) / m_designSize.width(),
                                                       qreal(room.height()) / m_designSize.height()));
     return QSize(int(std::floor(m_designSize.width() * fit)), int(std::floor(m_designSize.height() * fit)));
-}
-
-bool ProportionalLayout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::Resize)
-        apply();
-    return QObject::eventFilter(watched, event);
 }
 
 void ProportionalLayout::apply()

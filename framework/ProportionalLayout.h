@@ -9,10 +9,12 @@
 
 class QWidget;
 
-// Keeps a window whose controls stand at fixed places in proportion when its
-// size changes: each control's place, size and font are those of the layout
-// times the scale, the smaller of the window's width and height over the
-// layout's. At scale 1 every control is where the layout puts it.
+// Sizes a window whose controls stand at fixed places for the screen and the
+// font size it opens with: each control's place, size and font are those of
+// the layout times the scale, the smaller of the window's width and height
+// over the layout's. At scale 1 every control is where the layout puts it.
+// Applied when the window opens; a later resize leaves every control where
+// it is, as the layout asks.
 //
 // Made once the window's controls are in place; the controls it knows are
 // those the window held then. A control that sizes itself to its text (a
@@ -35,9 +37,6 @@ public:
 
     // Places every control for the window's present size.
     void apply();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Design

@@ -274,8 +274,8 @@ void TFNidora::alignWeekStrip()
     Label18->fitTextToWidth(end - second);
 }
 
-// Sizes the window to fit the screen's free area, the layout in proportion,
-// and centres it, frame included, on the screen it opens on.
+// Sizes the window to fit the screen's free area and the font size, the
+// layout in proportion (once, as it opens), and centres it, frame included, on the screen it opens on.
 void TFNidora::centreOnScreen()
 {
     const QScreen *where = screen();
@@ -291,6 +291,7 @@ void TFNidora::centreOnScreen()
     const QSize opening = m_layout->openingSize(where->availableGeometry(), margins, logicalDpiY() / 96.0);
     if (opening != size())
         resize(opening);
+    m_layout->apply();
     QRect frame(QPoint(), size().grownBy(margins));
     frame.moveCenter(where->availableGeometry().center());
     move(frame.topLeft());

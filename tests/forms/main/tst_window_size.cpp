@@ -9,6 +9,7 @@
 #include "Label.h"
 #include "TrackBar.h"
 
+#include <QHash>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -20,7 +21,7 @@ class TestWindowSize : public QObject
 
 private slots:
     void fitsTheScreenInProportion();
-    void followsTheWindowSize();
+    void resizeKeepsThePlaces();
 };
 
 namespace {
@@ -85,17 +86,24 @@ void TestWindowSize::fitsTheScreenInProportion()
     fixture.close();
 }
 
-void TestWindowSize::followsTheWindowSize()
+// Once open, the window may be made larger or smaller: every control stays
+// where the opening put it.
+void TestWindowSize::resizeKeepsThePlaces()
 {
     MainWindowFixture fixture;
     fixture.writeStandardTables(12 * 7);
     TFNidora *w = fixture.open();
-    for (const QSize size : {QSize(800, 560), QSize(1015, 671), QSize(700, 700)}) {
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QHash<QString, QRect> opened;
+    for (const auto &[name, design] : designPlaces())
+        opened.insert(QLatin1String(name), w->findChild<QWidget *>(QLatin1String(name))->geometry());
+    const int weekFont = w->findChild<Label *>(QStringLiteral("Label5"))->font().pixelSize();
+    for (const QSize size : {QSize(800, 560), w->size() + QSize(200, 100), QSize(700, 700)}) {
         w->resize(size);
         QTRY_COMPARE(w->size(), size);
-        checkProportions(w);
-        if (QTest::currentTestFailed())
-            return;
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+            QCOMPARE(w->findChild<QWidget *>(it.key())->geometry(), it.value());
+        QCOMPARE(w->findChild<Label *>(QStringLiteral("Label5"))->font().pixelSize(), weekFont);
     }
     fixture.close();
 }
