@@ -92,6 +92,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Controls, each reached by its objectName from outside.
@@ -119,13 +120,6 @@ private:
     QMenu *PMDatazione;
     QAction *Datazione1;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     // A new day (midnight, a wake from suspend, a change of the clock or of
     // the time zone): the figures, the week shown and the new-visit date
     // follow it, if they showed the day before; nothing is stored.
