@@ -279,7 +279,8 @@ void TestDataSet::newPregnancyThenReadTheOldOne()
     QVERIFY(archived->windowTitle().contains(QStringLiteral("sola lettura")));
     QCOMPARE(weekNote(archived)->toPlainText(), note);
     // Its menus offer no command on whole sets.
-    QCOMPARE(actionNames(child<QMenu>(archived, "PMSetup")), QStringList{QStringLiteral("ModificaAnalisi1")});
+    QCOMPARE(actionNames(child<QMenu>(archived, "PMSetup")),
+             (QStringList{QStringLiteral("ModificaAnalisi1"), QStringLiteral("DiarioGravidanza1")}));
     QVERIFY(archived->close());
     QCOMPARE(folderSnapshot(keptFolder), keptBefore);
 }
