@@ -107,13 +107,8 @@ void ReportText::print(ReportPage &page, const QPointF &bandOrigin, qreal bandWi
     for (const Line &line : lines) {
         if (top >= clip.bottom())
             break;
-        qreal left = box.left();
-        if (m_alignment & Qt::AlignHCenter)
-            left += (box.width() - line.width) / 2;
-        else if (m_alignment & Qt::AlignRight)
-            left += box.width() - line.width;
         if (!line.text.isEmpty())
-            page.addText(QPointF(left, top), line.text, m_font, clip);
+            page.addText(QPointF(lineLeft(box, line), top), line.text, m_font, clip);
         top += lineHeight;
     }
 }
@@ -121,6 +116,15 @@ void ReportText::print(ReportPage &page, const QPointF &bandOrigin, qreal bandWi
 QVector<ReportText::Line> ReportText::lines() const
 {
     return breakLines(text(), m_font, (m_wordWrap || m_stretch) && !m_autoSize, m_geometry.width());
+}
+
+qreal ReportText::lineLeft(const QRectF &box, const Line &line) const
+{
+    if (m_alignment & Qt::AlignHCenter)
+        return box.left() + (box.width() - line.width) / 2;
+    if (m_alignment & Qt::AlignRight)
+        return box.left() + box.width() - line.width;
+    return box.left();
 }
 
 qreal ReportText::lineHeight() const
@@ -137,13 +141,8 @@ void ReportText::printLines(ReportPage &page, const QVector<Line> &lines, int fr
     qreal top = box.top();
     for (int i = from; i < to; ++i) {
         const Line &line = lines.at(i);
-        qreal left = box.left();
-        if (m_alignment & Qt::AlignHCenter)
-            left += (box.width() - line.width) / 2;
-        else if (m_alignment & Qt::AlignRight)
-            left += box.width() - line.width;
         if (!line.text.isEmpty())
-            page.addText(QPointF(left, top), line.text, m_font, box);
+            page.addText(QPointF(lineLeft(box, line), top), line.text, m_font, box);
         top += height;
     }
 }

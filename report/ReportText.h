@@ -68,6 +68,9 @@ public:
     void printLines(ReportPage &page, const QVector<Line> &lines, int from, int to, const QPointF &topLeft) const;
 
 private:
+    // Where a line starts in its box, by the text's alignment.
+    qreal lineLeft(const QRectF &box, const Line &line) const;
+
     QString m_name;
     QRectF m_geometry;
     QFont m_font;

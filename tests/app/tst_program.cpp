@@ -12,6 +12,7 @@
 #include "FolderLock.h"
 #include "Label.h"
 #include "NidoraProgram.h"
+#include "ProgramRun.h"
 #include "Session.h"
 #include "NidoraTables.h"
 #include "Table.h"
@@ -40,27 +41,6 @@
 extern char **environ;
 
 namespace {
-
-// Runs as soon as the program has made its application object, so that the
-// test can watch the running program from its event loop.
-std::function<void()> g_onStart;
-
-void runOnStart()
-{
-    if (g_onStart)
-        g_onStart();
-}
-Q_COREAPP_STARTUP_FUNCTION(runOnStart)
-
-int runProgram()
-{
-    QByteArray name("nidora");
-    char *argv[] = {name.data(), nullptr};
-    int argc = 1;
-    const int code = runNidora(argc, argv);
-    g_onStart = nullptr;
-    return code;
-}
 
 struct AlreadyOpenBox
 {

@@ -4,11 +4,13 @@
 // ends with exit code 3 and touches nothing); the lock is the system's
 // flock on the folder, which the flock tool tries from another process.
 
+#include "TableFiles.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "F_Main.h"
 #include "Keeping.h"
 #include "NidoraProgram.h"
+#include "ProgramRun.h"
 #include "NidoraTables.h"
 #include "Session.h"
 #include "Table.h"
@@ -22,25 +24,6 @@
 #include <functional>
 
 namespace {
-
-std::function<void()> g_onStart;
-
-void runOnStart()
-{
-    if (g_onStart)
-        g_onStart();
-}
-Q_COREAPP_STARTUP_FUNCTION(runOnStart)
-
-int runProgram()
-{
-    QByteArray name("nidora");
-    char *argv[] = {name.data(), nullptr};
-    int argc = 1;
-    const int code = runNidora(argc, argv);
-    g_onStart = nullptr;
-    return code;
-}
 
 // Exit code of a process that tries, without waiting, the lock a second
 // Nidora takes on the folder: 0 when it got it, 99 when it is held.
@@ -64,16 +47,7 @@ void TestRestoreLock::folderHeldDuringRestore()
 {
     TempWorkDir dir;
     Clock::setToday(QDate(2026, 12, 17));
-    {
-        Session session(QStringLiteral("Prova"));
-        session.setActive(true);
-        for (const TableDef &def : {NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
-                                    NidoraTables::appointments()}) {
-            Table table(&session, def);
-            table.open();
-            table.close();
-        }
-    }
+    firstStartTables();
     QTemporaryDir out;
     const QString copy = out.filePath(QStringLiteral("copia.nidora"));
     QCOMPARE(Keeping::makeBackup(dir.path(), copy), QString());

@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "SmallDisk.h"
 #include "Table.h"
+#include "TableFiles.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -45,16 +46,7 @@ void makeSet(const QString &folder, const QString &note, int visits)
 {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder));
-    {
-        Session session(QStringLiteral("Prova"));
-        session.setActive(true);
-        for (const TableDef &def : {NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
-                                    NidoraTables::appointments()}) {
-            Table table(&session, def);
-            table.open();
-            table.close();
-        }
-    }
+    firstStartTables();
     QVERIFY(QDir::setCurrent(previous));
     const QDir dir(folder);
     QVERIFY(run(dir.filePath(QStringLiteral("nidora.db")),

@@ -24,7 +24,9 @@ void writeTable(TableDef def, const QVector<QVariantList> &rows)
     table.close();
 }
 
-void completeTables()
+namespace {
+
+void makeMissingTables(bool evenAll)
 {
     const QList<TableDef> defs{NidoraTables::settings(), NidoraTables::examinations(), NidoraTables::progress(),
                                NidoraTables::appointments()};
@@ -34,7 +36,7 @@ void completeTables()
         if (!file.exists() && !file.isSymLink())
             missing << def;
     }
-    if (missing.size() == defs.size())
+    if (missing.isEmpty() || (missing.size() == defs.size() && !evenAll))
         return;
     Session session(QStringLiteral("Fixture"));
     session.setActive(true);
@@ -43,6 +45,18 @@ void completeTables()
         table.open();
         table.close();
     }
+}
+
+} // namespace
+
+void completeTables()
+{
+    makeMissingTables(false);
+}
+
+void firstStartTables()
+{
+    makeMissingTables(true);
 }
 
 QVector<QVariantList> storedRows(const TableDef &def)

@@ -29,6 +29,9 @@ void writeTable(TableDef def, const QVector<QVariantList> &rows);
 // needs: the program tells of a file missing beside the others. A folder
 // with none of them stays empty.
 void completeTables();
+// Makes the four table files in the working folder as a first start makes
+// them (those already there are kept).
+void firstStartTables();
 
 // The stored records of a table file, every field, in stored order, read
 // through a table of its own with no filter.
