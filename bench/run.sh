@@ -24,6 +24,7 @@ fi
 cmake -S "$src" -B "$build" "${options[@]}" >/dev/null
 log="$(mktemp)"
 if ! cmake --build "$build" -j"$(nproc)" --target nidora_startup samecontent_startup text_startup bare_startup startup_compare nidora_bench \
+        $(grep -q '^NIDORA_XCB_LIBRARY:FILEPATH=/' "$build/CMakeCache.txt" && echo startup_mapped) \
         >"$log" 2>&1; then
     cat "$log"
     exit 1
@@ -56,4 +57,19 @@ cd "$work"
 measure "$build/bench/startup_compare" "$runs" "Nidora=$build/bench/nidora_startup" \
     "same-content window=$build/bench/samecontent_startup=1.10,0" \
     "text window=$build/bench/text_startup=1.25,1.5" "bare window=$build/bench/bare_startup"
+# The same as the X server sees it, where Xvfb and the X client library are
+# installed: exec until the window is mapped, on a screen of its own.
+if command -v Xvfb >/dev/null && [ -x "$build/bench/startup_mapped" ]; then
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+    read -r -t 10 -u "$displayfd" display
+    env DISPLAY=":$display" QT_QPA_PLATFORM=xcb LC_ALL=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+        "$build/bench/startup_mapped" "$runs" "Nidora=$build/bench/nidora_startup" \
+        "same-content window=$build/bench/samecontent_startup" "text window=$build/bench/text_startup" \
+        "bare window=$build/bench/bare_startup"
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+fi
 measure "$build/bench/nidora_bench" "$@"
