@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares two builds of the benchmarks in one run, e.g. before and after a
-# change: start-up of both programs in turn beside the text window and the
+# change: start-up of both programs in turn beside the same-content window, the text window and the
 # bare window, then the in-process benchmarks of each build, the two
 # processes alternating ROUNDS times (taking medians is left to the reader).
 #   bench/compare.sh OLD_BUILD NEW_BUILD [RUNS] [ROUNDS] [-- google-benchmark flags...]
@@ -18,15 +18,18 @@ rounds=3
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
+# A 1920 x 1080 screen, where the main window opens at the size it was drawn for.
+echo '{"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96}]}' >"$work/screen.json"
 cd "$work"
 measure() {
-    env QT_QPA_PLATFORM=offscreen LC_ALL=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$@"
+    env QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" LC_ALL=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 
 echo "Comparing $old (old) with $new (new), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 measure "$new/bench/startup_compare" --each "$runs" "Nidora new=$new/bench/nidora_startup" \
-    "Nidora old=$old/bench/nidora_startup" "text window=$new/bench/text_startup=1.25,1.5" \
+    "Nidora old=$old/bench/nidora_startup" "same-content window=$new/bench/samecontent_startup=1.10,0" \
+    "text window=$new/bench/text_startup=1.25,1.5" \
     "bare window=$new/bench/bare_startup"
 for ((round = 1; round <= rounds; ++round)); do
     for build in old new; do

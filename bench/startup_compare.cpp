@@ -173,6 +173,14 @@ void printFigure(const char *title, const char *unit, double scale, const std::v
     }
     for (size_t i = 1; i < entries.size(); ++i)
         printRatio(entries[0], entries[i], member, target ? entries[i].*target : 0);
+    // Each peer against the peers after it, held to their targets: how far
+    // one peer's content lies from a simpler one's.
+    for (size_t i = 1; i < entries.size(); ++i) {
+        for (size_t j = i + 1; j < entries.size() && entries[i].timeTarget > 0; ++j) {
+            if (entries[j].timeTarget > 0)
+                printRatio(entries[i], entries[j], member, target ? entries[j].*target : 0);
+        }
+    }
     if (each) {
         // The other programs are those listed before the first peer.
         for (size_t i = 1; i < entries.size() && entries[i].timeTarget <= 0; ++i) {
