@@ -9,6 +9,8 @@
 #include "Table.h"
 #include "TableModel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFocusEvent>
 #include <cmath>
 #include <QHeaderView>
@@ -335,7 +337,11 @@ void DBGrid::followTable()
     const int columns = m_model->columnCount();
     const QModelIndex target = row >= 0 && columns > 0 ? m_model->index(row, qBound(0, m_column, columns - 1))
                                                        : QModelIndex();
-    if (target != currentIndex()) {
+    if (m_currentHidden) {
+        // The focus is elsewhere: the row is shown selected, and becomes the
+        // current cell when the focus comes back.
+        selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+    } else if (target != currentIndex()) {
         m_following = true;
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
         m_following = false;
@@ -378,6 +384,52 @@ void DBGrid::announceCurrent(const QModelIndex &current, const QModelIndex &prev
         QTableView::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous);
+}
+
+// A screen reader reads the current cell as the one with the focus: while
+// the focus is elsewhere the grid has no current cell (the row stays
+// selected), and it comes back with the focus. An open cell editor, a
+// pop-up menu over the grid or another window coming up keeps it.
+void DBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason
+        || m_currentHidden || m_editor)
+        return;
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == this)
+            return;
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    m_currentHidden = true;
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleTableInterface *cells = grid->tableInterface()) {
+                if (QAccessibleInterface *cell = cells->cellAt(current.row(), current.column())) {
+                    QAccessible::State changed;
+                    changed.focused = true;
+                    QAccessibleStateChangeEvent left(cell, changed);
+                    QAccessible::updateAccessibility(&left);
+                }
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void DBGrid::focusInEvent(QFocusEvent *event)
+{
+    if (m_currentHidden) {
+        m_currentHidden = false;
+        followTable();
+    }
+    QTableView::focusInEvent(event);
 }
 
 void DBGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

@@ -51,6 +51,8 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     class Delegate;
@@ -85,4 +87,5 @@ private:
     QPointer<QWidget> m_refusedEditor; // editor whose value the field refused
     QString m_refusedText;
     bool m_committing = false;
+    bool m_currentHidden = false; // no current cell while the focus is elsewhere
 };

@@ -300,6 +300,28 @@ try:
         key(0xff1b)  # Escape closes it
         pump(3, lambda: len(windows()) == 1)
 
+    # A diary cell is read as focused only while the diary has the focus.
+    grid = named(main, "Visite prenotate", "table")
+    check(grid is not None, "the diary is a table named Visite prenotate")
+    if grid is not None:
+        def has_focus(o):  # "focused" names the preview's events above
+            return has(o, Atspi.StateType.FOCUSED)
+
+        def focused_cells():
+            return [o.get_name() for _, o in walk(grid) if o is not grid and role(o) != "table" and has_focus(o)]
+        box = grid.get_extents(Atspi.CoordType.SCREEN)
+        Atspi.generate_mouse_event(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        pump(2, lambda: has_focus(grid))
+        key(0xff63)  # Insert: a new row, its first cell current
+        pump(2, lambda: len(focused_cells()) == 1)
+        check(has_focus(grid) and len(focused_cells()) == 1,
+              "with the focus in the diary, one cell is focused: %s" % focused_cells())
+        picker.grab_focus()
+        pump(2, lambda: has_focus(picker))
+        pump(2, lambda: not focused_cells())
+        check(has_focus(picker) and not focused_cells(),
+              "with the focus gone from the diary, no cell is focused: %s" % focused_cells())
+
     # The setup window comes into the tree when shown, and leaves it when hidden.
     check(all(w.get_name() != "Nidora Impostazioni parametri programma" for w in windows()),
           "the hidden setup window is not in the tree")

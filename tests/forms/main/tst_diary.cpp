@@ -293,7 +293,10 @@ void TestDiary::noToTheQuestionAddsNothing()
     QCOMPARE(storedAppointments().size(), 2);
     QCOMPARE(m_form->data().TPrenotazioni->state(), Table::Browse);
     QCOMPARE(m_form->data().TPrenotazioni->recNo(), 0);
-    QCOMPARE(control<DBGrid>(m_form.get(), "DBGrid1")->currentIndex().row(), 0);
+    // The focus is on Nuovo: the grid shows the row selected, with no current cell.
+    const DBGrid *grid = control<DBGrid>(m_form.get(), "DBGrid1");
+    QCOMPARE(grid->selectionModel()->selectedIndexes().value(0).row(), 0);
+    QVERIFY(!grid->currentIndex().isValid());
 }
 
 void TestDiary::diaryReadsByDateThenEntry()
