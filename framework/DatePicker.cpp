@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "DateFormat.h"
 #include "DateValue.h"
+#include "LazyLoading.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -31,9 +32,8 @@ DatePicker::DatePicker(QWidget *parent)
     // calendar's month and day names, and the digits are the usual ones.
     setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     setCalendarPopup(true);
-    setupCalendar();
-    calendarWidget()->setAccessibleName(QStringLiteral("Calendario"));
-    Accessibility::silenceWhileHidden(calendarWidget());
+    if (!LazyLoading::enabled())
+        setupCalendar();
     setDisplayFormat(DateFormat::displayPattern());
     setMinimumDate(QDate(1753, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
@@ -47,25 +47,36 @@ DatePicker::DatePicker(QWidget *parent)
         }
         emit changed();
     });
+}
+
+QCalendarWidget *DatePicker::calendarWidget() const
+{
+    if (!m_calendarMade)
+        const_cast<DatePicker *>(this)->setupCalendar();
+    return QDateEdit::calendarWidget();
+}
+
+// The calendar is our own, so that a pick is known before the drop-down
+// hands the date on and closes. It takes the picker's range and date as it
+// is handed over.
+void DatePicker::setupCalendar()
+{
+    m_calendarMade = true;
+    auto *calendar = new QCalendarWidget(this);
+    // The calendar takes its first weekday from the system's locale when it is made.
+    calendar->setFirstDayOfWeek(locale().firstDayOfWeek());
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setAccessibleName(QStringLiteral("Calendario"));
+    Accessibility::silenceWhileHidden(calendar);
+    connect(calendar, &QCalendarWidget::clicked, this, [this] { m_popupPicked = true; });
+    connect(calendar, &QCalendarWidget::activated, this, [this] { m_popupPicked = true; });
     // With no date shown, a click on the day held underneath is a pick too.
     auto pickHeld = [this](const QDate &day) {
         if (m_noDate && day == date())
             takeHeldDate();
     };
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, pickHeld);
-    connect(calendarWidget(), &QCalendarWidget::activated, this, pickHeld);
-}
-
-// The calendar is our own, so that a pick is known before the drop-down
-// hands the date on and closes.
-void DatePicker::setupCalendar()
-{
-    auto *calendar = new QCalendarWidget(this);
-    // The calendar takes its first weekday from the system's locale when it is made.
-    calendar->setFirstDayOfWeek(locale().firstDayOfWeek());
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    connect(calendar, &QCalendarWidget::clicked, this, [this] { m_popupPicked = true; });
-    connect(calendar, &QCalendarWidget::activated, this, [this] { m_popupPicked = true; });
+    connect(calendar, &QCalendarWidget::clicked, this, pickHeld);
+    connect(calendar, &QCalendarWidget::activated, this, pickHeld);
     setCalendarWidget(calendar);
     m_popup = calendar->window();
     if (m_popup && m_popup != window()) {
@@ -172,6 +183,7 @@ void DatePicker::showCalendar()
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
     QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
+    calendarWidget();
     QDateEdit::mousePressEvent(&press);
 }
 
@@ -272,6 +284,7 @@ void DatePicker::mousePressEvent(QMouseEvent *event)
 {
     if (isTyping())
         finishTyping();
+    calendarWidget(); // a press on the arrow drops it down
     QDateEdit::mousePressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <optional>
 
+class QCalendarWidget;
 class QLabel;
 class QTimer;
 
@@ -52,6 +53,10 @@ public:
 
     // Drops the calendar down, as a click on the arrow does.
     void showCalendar();
+    // The drop-down calendar, made (with its range and date) the first time
+    // it is needed: a picker that is never dropped down never pays for one.
+    // It stands in for the base class's, which would make a plain one.
+    QCalendarWidget *calendarWidget() const;
 
 signals:
     void changed();
@@ -102,6 +107,7 @@ private:
 
     // The calendar: the date it opened on, and whether a day was picked
     // (Enter, a click) since.
+    bool m_calendarMade = false;
     QPointer<QWidget> m_popup;
     QDate m_popupDate;
     bool m_popupOpen = false;

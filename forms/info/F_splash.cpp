@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "Image.h"
 #include "Label.h"
+#include "LazyLoading.h"
 #include "Place.h"
 
 #include <QPushButton>
@@ -23,6 +24,16 @@ const QString kSans = QStringLiteral("MS Sans Serif");
 TFsplash::TFsplash(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
+    setObjectName(QStringLiteral("Fsplash"));
+    if (!LazyLoading::enabled())
+        build();
+}
+
+// The controls and pictures are made the first time the window is shown:
+// until then it costs start-up nothing.
+void TFsplash::build()
+{
+    m_built = true;
     createControls();
     connect(BitBtn1, &QPushButton::clicked, this,
             [this] { Application::guard([this] { BitBtn1Click(BitBtn1); }); });
@@ -85,7 +96,11 @@ void TFsplash::createControls()
 
 void TFsplash::setVisible(bool visible)
 {
+    if (visible && !m_built)
+        build();
     if (visible && !isVisible()) {
+        // Each showing starts in the credits, whatever was clicked last time.
+        RichEdit1->setFocus();
         create(); // the window system's window knows the thickness of its frame
         QRect frame = QRect(QPoint(), size()).marginsAdded(windowHandle()->frameMargins());
         frame.moveCenter(screen()->geometry().center());

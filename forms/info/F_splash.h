@@ -39,7 +39,9 @@ private:
     QTextEdit *RichEdit1;
     QPushButton *BitBtn1;
 
+    void build();
     void createControls();
+    bool m_built = false;
 };
 
 extern TFsplash *Fsplash;

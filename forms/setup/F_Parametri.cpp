@@ -7,6 +7,7 @@
 #include "FocusFrame.h"
 #include "Fonts.h"
 #include "Label.h"
+#include "LazyLoading.h"
 #include "NidoraData.h"
 #include "Place.h"
 #include "Table.h"
@@ -31,6 +32,23 @@ const QRect kOuterGeometry(196, 68, 812, 637);
 TFParametri::TFParametri(NidoraData &nidoraData, QWidget *parent)
     : QDialog(parent), m_data(nidoraData)
 {
+    setObjectName(QStringLiteral("FParametri"));
+    if (!LazyLoading::enabled())
+        build();
+}
+
+// The controls are made the first time the window is shown: until then it
+// costs start-up nothing, and its bound controls follow no record.
+void TFParametri::setVisible(bool visible)
+{
+    if (visible && !m_built)
+        build();
+    QDialog::setVisible(visible);
+}
+
+void TFParametri::build()
+{
+    m_built = true;
     createControls();
     auto on = [this](QPushButton *sender, void (TFParametri::*handler)(QObject *)) {
         connect(sender, &QPushButton::clicked, this, [this, sender, handler] {
@@ -40,6 +58,7 @@ TFParametri::TFParametri(NidoraData &nidoraData, QWidget *parent)
     on(BitBtn1, &TFParametri::BitBtn1Click);
     on(BitBtn2, &TFParametri::BitBtn2Click);
     on(BBDatazione, &TFParametri::BBDatazioneClick);
+    offerDataSetActions();
 }
 
 void TFParametri::createControls()
@@ -173,6 +192,14 @@ void TFParametri::BBDatazioneClick(QObject *)
 
 void TFParametri::setDataSetActions(const QList<QAction *> &actions)
 {
+    m_dataSetActions = actions;
+    if (m_built)
+        offerDataSetActions();
+}
+
+void TFParametri::offerDataSetActions()
+{
+    const QList<QAction *> &actions = m_dataSetActions;
     auto *menu = new QMenu(BBDati);
     menu->setObjectName(QStringLiteral("PMDati"));
     for (QAction *action : actions) {

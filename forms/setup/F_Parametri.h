@@ -33,6 +33,8 @@ public:
     void BitBtn2Click(QObject *sender);
     void BBDatazioneClick(QObject *sender);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -47,10 +49,14 @@ private:
     QPushButton *BBDatazione; // in the free corner above "Salva": no placed control moves
     QPushButton *BBDati;      // above it, in the same free corner
 
+    void build();
     void createControls();
+    void offerDataSetActions();
 
     NidoraData &m_data;
+    bool m_built = false;
     bool m_placed = false;
+    QList<QAction *> m_dataSetActions;
     std::function<void()> m_datingCommand;
 };
 

@@ -154,13 +154,25 @@ void TestDataSet::commandsInTheMenus()
     QCOMPARE(setupMenu->actions().constLast()->text(), QStringLiteral("Gravidanze archiviate…"));
     setupMenu->close();
 
-    // The setup window: a button with the same commands, no control moved.
-    QPushButton *button = child<QPushButton>(FParametri, "BBDati");
-    QVERIFY(button && button->isEnabled() && button->menu());
-    QCOMPARE(actionNames(button->menu()), kCommands);
-    QCOMPARE(child<QPushButton>(FParametri, "BBDatazione")->geometry(), QRect(544, 496, 227, 25));
-    QVERIFY(!button->geometry().intersects(child<QWidget>(FParametri, "DBMemo2")->geometry()));
-    QVERIFY(!button->geometry().intersects(child<QWidget>(FParametri, "BitBtn1")->geometry()));
+    // The setup window, as it opens: a button with the same commands, no control moved.
+    QPushButton *button = nullptr;
+    QStringList commands;
+    QRect dating, notes, save;
+    answerModal([&](QWidget *dialog) {
+        button = child<QPushButton>(dialog, "BBDati");
+        if (button && button->menu())
+            commands = actionNames(button->menu());
+        dating = child<QPushButton>(dialog, "BBDatazione")->geometry();
+        notes = child<QWidget>(dialog, "DBMemo2")->geometry();
+        save = child<QWidget>(dialog, "BitBtn1")->geometry();
+        clickButton(dialog, QStringLiteral("Annulla"));
+    });
+    trigger(main, "ModificaAnalisi1");
+    QVERIFY(button && button->isEnabled());
+    QCOMPARE(commands, kCommands);
+    QCOMPARE(dating, QRect(544, 496, 227, 25));
+    QVERIFY(!button->geometry().intersects(notes));
+    QVERIFY(!button->geometry().intersects(save));
 }
 
 // What is being typed is saved first, and the copy holds it whole.

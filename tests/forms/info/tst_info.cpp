@@ -29,6 +29,7 @@ private slots:
     void bothDoorsOpenTheSameWindow();
 
 private:
+    void checkLayout();
     // Clicks a door of the main window and runs whileOpen once the
     // information window is up; the window is closed with "OK" afterwards.
     // Returns the modal window that came up.
@@ -72,7 +73,13 @@ QWidget *TestInfo::open(QWidget *door, const std::function<void()> &whileOpen)
     return shown;
 }
 
+// The window as it opens: its controls are made when it is first shown.
 void TestInfo::layout()
+{
+    open(control<QPushButton>(FNidora, "BBInfo"), [this] { checkLayout(); });
+}
+
+void TestInfo::checkLayout()
 {
     TFsplash *w = Fsplash;
     QCOMPARE(w->size(), QSize(608, 427));

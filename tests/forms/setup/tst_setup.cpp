@@ -95,6 +95,7 @@ private slots:
     void openedFromKeyboardAndNamed();
 
 private:
+    void checkControls();
     // Opens the setup window from the "Setup" item of the examination list's
     // pop-up menu and runs whileOpen once it is up; whileOpen must close it.
     void openSetup(const std::function<void()> &whileOpen);
@@ -208,7 +209,8 @@ QLineEdit *TestSetup::editCell(int row, int column, const QString &text)
     return editor;
 }
 
-void TestSetup::layout()
+// The controls as the window opens: they are made when it is first shown.
+void TestSetup::checkControls()
 {
     struct Place
     {
@@ -297,10 +299,15 @@ void TestSetup::layout()
         next = next->nextInFocusChain();
     } while (next != control<DBGrid>(w, "DBGrid1") && chain.size() < expected.size());
     QCOMPARE(chain, expected);
+}
 
+void TestSetup::layout()
+{
+    TFParametri *w = FParametri;
     // Shown: the designed place and outer size, the examination periods
     // unfiltered, the main window blocked.
     openSetup([&] {
+        checkControls();
         QCOMPARE(w->windowTitle(), QStringLiteral("Nidora Impostazioni parametri programma"));
         QCOMPARE(w->frameGeometry(), QRect(196, 68, 812, 637));
         QVERIFY(w->isModal());
