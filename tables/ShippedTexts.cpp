@@ -93,8 +93,9 @@ void ShippedTexts::refresh(sqlite3 *db) const
                 continue;
             const QByteArrayView text(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 1)),
                                       sqlite3_column_bytes(st.stmt, 1));
-            const QByteArray hash = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
-            if (hash != hashes.current.value(name) && known->contains(hash))
+            if (QCryptographicHash::hash(text, QCryptographicHash::Blake2b_256).toHex() == hashes.current.value(name))
+                continue;
+            if (known->contains(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()))
                 candidates.append({sqlite3_column_int64(st.stmt, 0), name, text.toByteArray()});
         }
     }

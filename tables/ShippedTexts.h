@@ -17,11 +17,13 @@ struct sqlite3;
 // brings the ones the user never edited up to date.
 struct ShippedTexts
 {
-    // SHA-256 of UTF-8 texts, hexadecimal, under the keys of their records.
+    // Hashes of UTF-8 texts, hexadecimal, under the keys of their records.
+    // Every text of a file is hashed at each start to be compared with the
+    // current one: BLAKE2b-256 does it several times faster than SHA-256.
     struct Hashes
     {
-        QHash<QString, QByteArray> current;       // of the text shipped now
-        QHash<QString, QSet<QByteArray>> shipped; // of every text some version shipped
+        QHash<QString, QByteArray> current;       // BLAKE2b-256 of the text shipped now
+        QHash<QString, QSet<QByteArray>> shipped; // SHA-256 of every text some version shipped
     };
 
     QString sqlTable;

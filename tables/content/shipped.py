@@ -6,7 +6,9 @@
 shipped.json lists, for each record of the reference tables, the SHA-256 of
 every text a version of the program has shipped for it (UTF-8, hexadecimal),
 under the section of its table ("esami", "progressi", "contatti") and the key
-of its record; and, under "current", the SHA-256 of the text shipped now. At
+of its record; and, under "current", the BLAKE2b-256 of the text shipped now
+(each start hashes every text of the files with it, several times faster
+than with SHA-256). At
 start the program replaces a reference text of an existing table file that
 is one of these, is not the current one, and so was never edited, with the
 text it ships now (tables/ShippedTexts). It reads only this file and the
@@ -30,6 +32,10 @@ def digest(text):
     return hashlib.sha256(text.encode("utf-8")).hexdigest()
 
 
+def current_digest(text):
+    return hashlib.blake2b(text.encode("utf-8"), digest_size=32).hexdigest()
+
+
 def main(argv):
     names = argv[1:] or [os.path.join(HERE, n) for n in ("esami.json", "progressi.json", "settings.json")]
     if len(names) != 3:
@@ -50,7 +56,7 @@ def main(argv):
             hashes = known.setdefault(key, [])
             if digest(text) not in hashes:
                 hashes.append(digest(text))
-            current[section][key] = digest(text)
+            current[section][key] = current_digest(text)
     result = {"current": current}
     result.update((k, v) for k, v in shipped.items() if k != "current")
     with open(path, "w", encoding="utf-8") as f:

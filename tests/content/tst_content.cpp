@@ -790,10 +790,11 @@ void TestContent::everyShippedTextIsRecorded()
     QHash<QString, int> records;
     auto check = [&](const QString &section, const QString &key, const QString &text) {
         ++records[section];
-        const QJsonValue hash(QString::fromLatin1(
-            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex()));
-        return shipped.value(section).toObject().value(key).toArray().contains(hash)
-            && current.value(section).toObject().value(key) == hash;
+        auto hash = [&text](QCryptographicHash::Algorithm algorithm) {
+            return QJsonValue(QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), algorithm).toHex()));
+        };
+        return shipped.value(section).toObject().value(key).toArray().contains(hash(QCryptographicHash::Sha256))
+            && current.value(section).toObject().value(key) == hash(QCryptographicHash::Blake2b_256);
     };
     const QString hint = QStringLiteral(" is not in shipped.json as the current text: run tables/content/shipped.py");
     for (const Period &period : periodTexts()) {

@@ -50,6 +50,11 @@ QByteArray sha256(const char *text)
     return QCryptographicHash::hash(QByteArray(text), QCryptographicHash::Sha256).toHex();
 }
 
+QByteArray blake2b(const char *text)
+{
+    return QCryptographicHash::hash(QByteArray(text), QCryptographicHash::Blake2b_256).toHex();
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
@@ -63,7 +68,7 @@ ShippedTexts sampleTexts(bool currentListed, int *reads)
     ShippedTexts::Hashes hashes{{}, {{QStringLiteral("1"), {sha256("vecchio 1"), sha256("nuovo 1")}},
                                      {QStringLiteral("2"), {sha256("vecchio 2"), sha256("nuovo 2")}}}};
     if (currentListed)
-        hashes.current = {{QStringLiteral("1"), sha256("nuovo 1")}, {QStringLiteral("2"), sha256("nuovo 2")}};
+        hashes.current = {{QStringLiteral("1"), blake2b("nuovo 1")}, {QStringLiteral("2"), blake2b("nuovo 2")}};
     return {QStringLiteral("prove"), {QStringLiteral("Numero")}, QStringLiteral("Testo"), hashes, [reads] {
                 if (reads)
                     ++*reads;
