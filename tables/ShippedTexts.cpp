@@ -52,7 +52,8 @@ ShippedTexts::Hashes ShippedTexts::listed(const QString &section)
     const QJsonObject records = all.value(section).toObject();
     for (auto it = records.begin(); it != records.end(); ++it) {
         QSet<QByteArray> &hashes = result.shipped[it.key()];
-        for (const QJsonValue &hash : it.value().toArray())
+        const QJsonArray listedHashes = it.value().toArray();
+        for (const QJsonValue &hash : listedHashes)
             hashes.insert(hash.toString().toLatin1());
     }
     return result;
