@@ -81,9 +81,15 @@ TableDef settings()
                                       texts.value(QStringLiteral("titolo")).toString()}};
     };
     def.refreshTexts = [](sqlite3 *db) {
-        const QString card = content(QStringLiteral("settings.json")).object().value(QStringLiteral("contatti")).toString();
-        ShippedTexts{QStringLiteral("nidora"), {}, QStringLiteral("Contatti"), {{QString(), card}},
-                     ShippedTexts::listed(QStringLiteral("contatti"))}
+        ShippedTexts{QStringLiteral("nidora"), {}, QStringLiteral("Contatti"),
+                     ShippedTexts::listed(QStringLiteral("contatti")),
+                     [] {
+                         return QHash<QString, QString>{
+                             {QString(), content(QStringLiteral("settings.json"))
+                                             .object()
+                                             .value(QStringLiteral("contatti"))
+                                             .toString()}};
+                     }}
             .refresh(db);
     };
     return def;
@@ -111,9 +117,12 @@ TableDef examinations()
         ShippedTexts{QStringLiteral("esami"),
                      {QStringLiteral("Weekstart"), QStringLiteral("Weekend")},
                      QStringLiteral("Esami"),
-                     textsFrom(QStringLiteral("esami.json"), {QStringLiteral("weekstart"), QStringLiteral("weekend")},
-                               QStringLiteral("esami")),
-                     ShippedTexts::listed(QStringLiteral("esami"))}
+                     ShippedTexts::listed(QStringLiteral("esami")),
+                     [] {
+                         return textsFrom(QStringLiteral("esami.json"),
+                                          {QStringLiteral("weekstart"), QStringLiteral("weekend")},
+                                          QStringLiteral("esami"));
+                     }}
             .refresh(db);
     };
     return def;
@@ -135,9 +144,11 @@ TableDef progress()
     };
     def.refreshTexts = [](sqlite3 *db) {
         ShippedTexts{QStringLiteral("progressi"), {QStringLiteral("Settimana")}, QStringLiteral("Progressi"),
-                     textsFrom(QStringLiteral("progressi.json"), {QStringLiteral("settimana")},
-                               QStringLiteral("progressi")),
-                     ShippedTexts::listed(QStringLiteral("progressi"))}
+                     ShippedTexts::listed(QStringLiteral("progressi")),
+                     [] {
+                         return textsFrom(QStringLiteral("progressi.json"), {QStringLiteral("settimana")},
+                                          QStringLiteral("progressi"));
+                     }}
             .refresh(db);
     };
     return def;

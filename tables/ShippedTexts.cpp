@@ -38,16 +38,23 @@ struct Statement
 
 } // namespace
 
-QHash<QString, QSet<QByteArray>> ShippedTexts::listed(const QString &section)
+ShippedTexts::Hashes ShippedTexts::listed(const QString &section)
 {
-    QFile file(QStringLiteral(":/content/shipped.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonObject records = QJsonDocument::fromJson(file.readAll()).object().value(section).toObject();
-    QHash<QString, QSet<QByteArray>> result;
+    // Read once: every table file opened afterwards looks its section up.
+    static const QJsonObject all = [] {
+        QFile file(QStringLiteral(":/content/shipped.json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }();
+    Hashes result;
+    const QJsonObject current = all.value(QLatin1String("current")).toObject().value(section).toObject();
+    for (auto it = current.begin(); it != current.end(); ++it)
+        result.current.insert(it.key(), it.value().toString().toLatin1());
+    const QJsonObject records = all.value(section).toObject();
     for (auto it = records.begin(); it != records.end(); ++it) {
-        for (const QJsonValue &hash : it.value().toArray())
-            result[it.key()].insert(hash.toString().toLatin1());
+        QSet<QByteArray> &hashes = result.shipped[it.key()];
+        const QJsonArray listedHashes = it.value().toArray();
+        for (const QJsonValue &hash : listedHashes)
+            hashes.insert(hash.toString().toLatin1());
     }
     return result;
 }
@@ -61,12 +68,15 @@ void ShippedTexts::refresh(sqlite3 *db) const
     QStringList columns{QStringLiteral("id"), quoted(textField)};
     for (const QString &field : keyFields)
         columns << quoted(field);
-    struct Stale
+    // A text is compared with the current one by its hash, so that the texts
+    // shipped now are read only when one is to be replaced.
+    struct Candidate
     {
         qint64 id;
-        QByteArray from, to;
+        QString key;
+        QByteArray text;
     };
-    QVector<Stale> stale;
+    QVector<Candidate> candidates;
     {
         Statement st;
         const QByteArray sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), quoted(sqlTable)).toUtf8();
@@ -79,13 +89,33 @@ void ShippedTexts::refresh(sqlite3 *db) const
             for (int i = 0; i < keyFields.size(); ++i)
                 key << columnText(st.stmt, i + 2);
             const QString name = key.join(QLatin1Char('-'));
-            const auto now = current.constFind(name);
-            const QByteArray text = columnText(st.stmt, 1).toUtf8();
-            if (now == current.constEnd() || text == now->toUtf8())
+            const auto known = hashes.shipped.constFind(name);
+            if (known == hashes.shipped.constEnd())
                 continue;
-            if (shipped.value(name).contains(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()))
-                stale.append({sqlite3_column_int64(st.stmt, 0), text, now->toUtf8()});
+            const QByteArrayView text(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 1)),
+                                      sqlite3_column_bytes(st.stmt, 1));
+            if (QCryptographicHash::hash(text, QCryptographicHash::Blake2b_256).toHex() == hashes.current.value(name))
+                continue;
+            if (known->contains(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()))
+                candidates.append({sqlite3_column_int64(st.stmt, 0), name, text.toByteArray()});
         }
+    }
+    if (candidates.isEmpty() || !current)
+        return;
+
+    // Should the hashes of the current texts be out of date, a text equal to
+    // the current one is still left as it is.
+    const QHash<QString, QString> texts = current();
+    struct Stale
+    {
+        qint64 id;
+        QByteArray from, to;
+    };
+    QVector<Stale> stale;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        const auto now = texts.constFind(candidate.key);
+        if (now != texts.constEnd() && candidate.text != now->toUtf8())
+            stale.append({candidate.id, candidate.text, now->toUtf8()});
     }
     if (stale.isEmpty())
         return;

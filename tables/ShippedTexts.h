@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 // The reference texts of one table as this version ships them, and every
@@ -15,11 +17,23 @@ struct sqlite3;
 // brings the ones the user never edited up to date.
 struct ShippedTexts
 {
+    // Hashes of UTF-8 texts, hexadecimal, under the keys of their records.
+    // Every text of a file is hashed at each start to be compared with the
+    // current one: BLAKE2b-256 does it several times faster than SHA-256.
+    struct Hashes
+    {
+        QHash<QString, QByteArray> current;       // BLAKE2b-256 of the text shipped now
+        QHash<QString, QSet<QByteArray>> shipped; // SHA-256 of every text some version shipped
+    };
+
     QString sqlTable;
     QStringList keyFields;
     QString textField;
-    QHash<QString, QString> current;
-    QHash<QString, QSet<QByteArray>> shipped; // SHA-256 of the UTF-8 text, hexadecimal
+    Hashes hashes;
+    // The texts shipped now, under their keys; read only when the file holds
+    // a text to replace, so that a file already up to date costs no more
+    // than reading its texts and hashing them.
+    std::function<QHash<QString, QString>()> current;
 
     // Replaces in db, in one durable transaction, each reference text that is
     // one shipped for its record and is not the current one, by the current
@@ -29,6 +43,7 @@ struct ShippedTexts
     // just stay. Never throws; a failed write is rolled back.
     void refresh(sqlite3 *db) const;
 
-    // The hashes listed in the program's shipped.json under section.
-    static QHash<QString, QSet<QByteArray>> listed(const QString &section);
+    // The hashes listed in the program's shipped.json under section. The
+    // file is read once per process.
+    static Hashes listed(const QString &section);
 };

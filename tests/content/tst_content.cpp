@@ -777,19 +777,26 @@ void TestContent::settingsCardListsTheEmergencyNumbers()
 
 // A table file made by this version keeps its texts up to date at the next
 // version's start only if that version knows them as shipped: every text is
-// recorded in shipped.json (tables/content/shipped.py does it).
+// recorded in shipped.json (tables/content/shipped.py does it), and so is,
+// under "current", the hash of each text shipped now, by which a start finds
+// a file up to date without reading the texts.
 void TestContent::everyShippedTextIsRecorded()
 {
     QString error;
     const QJsonDocument doc = parse("shipped.json", &error);
     QVERIFY2(doc.isObject(), qPrintable(error));
     const QJsonObject shipped = doc.object();
-    auto check = [&shipped](const QString &section, const QString &key, const QString &text) {
-        const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
-        const QJsonArray listed = shipped.value(section).toObject().value(key).toArray();
-        return listed.contains(QJsonValue(QString::fromLatin1(hash)));
+    const QJsonObject current = shipped.value(QStringLiteral("current")).toObject();
+    QHash<QString, int> records;
+    auto check = [&](const QString &section, const QString &key, const QString &text) {
+        ++records[section];
+        auto hash = [&text](QCryptographicHash::Algorithm algorithm) {
+            return QJsonValue(QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), algorithm).toHex()));
+        };
+        return shipped.value(section).toObject().value(key).toArray().contains(hash(QCryptographicHash::Sha256))
+            && current.value(section).toObject().value(key) == hash(QCryptographicHash::Blake2b_256);
     };
-    const QString hint = QStringLiteral(" is not in shipped.json: run tables/content/shipped.py");
+    const QString hint = QStringLiteral(" is not in shipped.json as the current text: run tables/content/shipped.py");
     for (const Period &period : periodTexts()) {
         const QString key = QStringLiteral("%1-%2").arg(period.start).arg(period.end);
         QVERIFY2(check(QStringLiteral("esami"), key, period.esami), qPrintable(QStringLiteral("period ") + key + hint));
@@ -799,6 +806,12 @@ void TestContent::everyShippedTextIsRecorded()
                  qPrintable(QStringLiteral("week %1").arg(week) + hint));
     QVERIFY2(check(QStringLiteral("contatti"), QString(), m_settings.value(QStringLiteral("contatti")).toString()),
              qPrintable(QStringLiteral("contact card") + hint));
+    // No current hash is left of a record no longer shipped.
+    QCOMPARE(current.size(), records.size());
+    for (auto it = current.begin(); it != current.end(); ++it)
+        QVERIFY2(it.value().toObject().size() == records.value(it.key()),
+                 qPrintable(it.key() + QStringLiteral(": a record no longer shipped has a current hash: "
+                                                      "run tables/content/shipped.py")));
 }
 
 QTEST_GUILESS_MAIN(TestContent)

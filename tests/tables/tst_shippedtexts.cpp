@@ -50,10 +50,31 @@ QByteArray sha256(const char *text)
     return QCryptographicHash::hash(QByteArray(text), QCryptographicHash::Sha256).toHex();
 }
 
+QByteArray blake2b(const char *text)
+{
+    return QCryptographicHash::hash(QByteArray(text), QCryptographicHash::Blake2b_256).toHex();
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The texts the sample table ships: "vecchio N" was shipped before "nuovo N",
+// for records 1 and 2. Counts in reads how often the texts shipped now are read.
+ShippedTexts sampleTexts(bool currentListed, int *reads)
+{
+    ShippedTexts::Hashes hashes{{}, {{QStringLiteral("1"), {sha256("vecchio 1"), sha256("nuovo 1")}},
+                                     {QStringLiteral("2"), {sha256("vecchio 2"), sha256("nuovo 2")}}}};
+    if (currentListed)
+        hashes.current = {{QStringLiteral("1"), blake2b("nuovo 1")}, {QStringLiteral("2"), blake2b("nuovo 2")}};
+    return {QStringLiteral("prove"), {QStringLiteral("Numero")}, QStringLiteral("Testo"), hashes, [reads] {
+                if (reads)
+                    ++*reads;
+                return QHash<QString, QString>{{QStringLiteral("1"), QStringLiteral("nuovo 1")},
+                                               {QStringLiteral("2"), QStringLiteral("nuovo 2")}};
+            }};
 }
 
 const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -76,6 +97,8 @@ private slots:
     void readOnlyKeepsTheOldText_data();
     void readOnlyKeepsTheOldText();
     void onlyTheTextOfItsOwnRecordIsReplaced();
+    void shippedTextsAreReadOnlyToReplaceOne_data();
+    void shippedTextsAreReadOnlyToReplaceOne();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -151,21 +174,50 @@ void TestShippedTexts::onlyTheTextOfItsOwnRecordIsReplaced()
                      {2, QStringLiteral("vecchio 1"), QString(), day},
                      {3, QStringLiteral("vecchio 1"), QString(), day},
                      {1, QStringLiteral("nuovo 1"), QStringLiteral("altra nota"), day}});
-    def.refreshTexts = [](sqlite3 *db) {
-        ShippedTexts{QStringLiteral("prove"),
-                     {QStringLiteral("Numero")},
-                     QStringLiteral("Testo"),
-                     {{QStringLiteral("1"), QStringLiteral("nuovo 1")}, {QStringLiteral("2"), QStringLiteral("nuovo 2")}},
-                     {{QStringLiteral("1"), {sha256("vecchio 1"), sha256("nuovo 1")}},
-                      {QStringLiteral("2"), {sha256("vecchio 2")}}}}
-            .refresh(db);
-    };
+    def.refreshTexts = [](sqlite3 *db) { sampleTexts(true, nullptr).refresh(db); };
     const QVector<QVariantList> expected{{1, QStringLiteral("nuovo 1"), QStringLiteral("nota mia"), day},
                                          {2, QStringLiteral("vecchio 2, modificato"), QVariant(), day},
                                          {2, QStringLiteral("vecchio 1"), QVariant(), day},
                                          {3, QStringLiteral("vecchio 1"), QVariant(), day},
                                          {1, QStringLiteral("nuovo 1"), QStringLiteral("altra nota"), day}};
     QCOMPARE(storedRows(def), expected);
+}
+
+// A file is found up to date by the hashes alone; the texts shipped now are
+// read only when one of its texts is an older shipped one, or when the hash
+// of the current text is not listed, and then a current text is not written.
+void TestShippedTexts::shippedTextsAreReadOnlyToReplaceOne_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("currentListed");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("current text") << "nuovo 1" << true << 0 << "nuovo 1";
+    QTest::newRow("edited text") << "vecchio 1, modificato" << true << 0 << "vecchio 1, modificato";
+    QTest::newRow("older shipped text") << "vecchio 1" << true << 1 << "nuovo 1";
+    QTest::newRow("current text, its hash not listed") << "nuovo 1" << false << 1 << "nuovo 1";
+    QTest::newRow("older shipped text, current hash not listed") << "vecchio 1" << false << 1 << "nuovo 1";
+}
+
+void TestShippedTexts::shippedTextsAreReadOnlyToReplaceOne()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, currentListed);
+    QFETCH(int, reads);
+    QFETCH(QString, expected);
+    TableDef def = sampleTable(0);
+    const QDate day(2027, 1, 4);
+    writeTable(def, {{1, stored, QStringLiteral("nota mia"), day}, {2, QStringLiteral("nuovo 2"), QString(), day}});
+    const QString path = m_dir->file(def.fileName);
+    const QByteArray before = bytesOf(path);
+    int read = 0;
+    def.refreshTexts = [&](sqlite3 *db) { sampleTexts(currentListed, &read).refresh(db); };
+    const QVector<QVariantList> rows{{1, expected, QStringLiteral("nota mia"), day},
+                                     {2, QStringLiteral("nuovo 2"), QVariant(), day}};
+    QCOMPARE(storedRows(def), rows);
+    QCOMPARE(read, reads);
+    if (expected == stored)
+        QCOMPARE(bytesOf(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestShippedTexts)
