@@ -62,7 +62,11 @@ QCalendarWidget *DatePicker::calendarWidget() const
 void DatePicker::setupCalendar()
 {
     m_calendarMade = true;
-    auto *calendar = new QCalendarWidget(this);
+    // Its month and year take their (bold) font as it is made, from its
+    // parent: the window's, as when the pickers were made with the window.
+    // The popup it goes into gives it the picker's font and locale after.
+    auto *calendar = new QCalendarWidget(parentWidget() ? parentWidget() : this);
+    calendar->setLocale(locale());
     // The calendar takes its first weekday from the system's locale when it is made.
     calendar->setFirstDayOfWeek(locale().firstDayOfWeek());
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
