@@ -2,20 +2,135 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QWidget>
-#include <QWindow>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A plain local stream socket watched by the event loop: the program links
+// no network library, which the loader would otherwise bring in, with the
+// libraries that one needs, at every start.
 
 namespace {
 
 const QByteArray kRaise = "raise";
 const QByteArray kDone = "ok\n";
+// A longer line, its newline included, is not one of ours: it is dropped.
+constexpr int kLineMax = 256;
+
+// The address of the socket file; none when the path does not fit in it.
+std::optional<sockaddr_un> addressOf(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= int(sizeof address.sun_path))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+int localSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// Waits up to timeoutMs (negative: for good) for the socket to be ready;
+// a signal on the way does not shorten the wait.
+bool waitFor(int fd, short events, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);   // negative: never expires
+    for (;;) {
+        pollfd watched{fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&watched, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool connectTo(int fd, const sockaddr_un &address, int timeoutMs)
+{
+    const auto *where = reinterpret_cast<const sockaddr *>(&address);
+    const QDeadlineTimer deadline(timeoutMs);   // negative: never expires
+    for (;;) {
+        if (::connect(fd, where, sizeof address) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINPROGRESS) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            return waitFor(fd, POLLOUT, timeoutMs) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0
+                    && error == 0;
+        }
+        // The one listening has a full queue of starts to answer: try again
+        // in a moment, as long as the wait lasts.
+        if (errno != EAGAIN || deadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, 10);
+    }
+}
+
+bool sendAll(int fd, const QByteArray &data, int timeoutMs)
+{
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, timeoutMs))
+                return false;
+        } else if (n < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The first line the peer sends, with its newline; "" when it ends first or
+// says nothing for longer than timeoutMs.
+QByteArray receiveLine(int fd, int timeoutMs)
+{
+    QByteArray received;
+    while (!received.contains('\n') && received.size() < kLineMax) {
+        char chunk[kLineMax];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0)
+            received.append(chunk, n);
+        else if (n == 0)
+            return QByteArray();
+        else if (errno == EAGAIN) {
+            if (!waitFor(fd, POLLIN, timeoutMs))
+                return QByteArray();
+        } else if (errno != EINTR)
+            return QByteArray();
+    }
+    return received.left(received.indexOf('\n') + 1);
+}
 
 } // namespace
+
+// One later start being answered: what it has said so far.
+struct RunningWindow::Client
+{
+    int fd = -1;
+    QSocketNotifier *notifier = nullptr;
+    QByteArray received;
+};
 
 QString RunningWindow::socketPath()
 {
@@ -31,41 +146,100 @@ QString RunningWindow::socketPath()
 }
 
 RunningWindow::RunningWindow(QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window), m_server(new QLocalServer(this))
+    : QObject(parent), m_window(window)
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
+    const QByteArray path = QFile::encodeName(socketPath());
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return;
+    const int fd = localSocket();
+    if (fd < 0)
         return;
     // This program holds the folder: a socket left there is from one that
     // ended without removing it.
-    QLocalServer::removeServer(path);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path))
+    ::unlink(path.constData());
+    // Owner-only from the start (the file takes the socket's mode), and
+    // again once made, whatever the system does with the first.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
+        ::close(fd);
         return;
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-        }
-    });
+    }
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return;
+    }
+    m_listener = fd;
+    m_path = path;
+    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &RunningWindow::acceptClients);
 }
 
 RunningWindow::~RunningWindow()
 {
-    m_server->close();
+    while (!m_clients.empty())
+        drop(&m_clients.front());
+    if (m_listener < 0)
+        return;
+    delete m_listening;
+    ::close(m_listener);
+    ::unlink(m_path.constData());
 }
 
-void RunningWindow::answer(QLocalSocket *socket)
+void RunningWindow::acceptClients()
 {
-    if (!socket->canReadLine())
-        return;
-    const QByteArray line = socket->readLine(256).trimmed();
-    if (line == kRaise) {
-        comeForward();
-        socket->write(kDone);
-        socket->flush();
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        Client &client = m_clients.emplace_back();
+        client.fd = fd;
+        client.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(client.notifier, &QSocketNotifier::activated, this, [this, c = &client] { readFrom(c); });
     }
-    socket->disconnectFromServer();
+}
+
+// Reads what has arrived, never waiting for more: a start that connects
+// and says nothing keeps no one waiting.
+void RunningWindow::readFrom(Client *client)
+{
+    for (;;) {
+        // Never more than a line may hold: the rest stays unread.
+        char chunk[kLineMax];
+        const ssize_t n = ::recv(client->fd, chunk, size_t(kLineMax - client->received.size()), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return;
+        if (n <= 0) {
+            drop(client);   // gone before the end of its line
+            return;
+        }
+        client->received.append(chunk, n);
+        const qsizetype end = client->received.indexOf('\n');
+        if (end < 0 && client->received.size() < kLineMax)
+            continue;
+        if (end >= 0 && client->received.left(end).trimmed() == kRaise) {
+            comeForward();
+            ::send(client->fd, kDone.constData(), size_t(kDone.size()), MSG_NOSIGNAL);
+        }
+        drop(client);
+        return;
+    }
+}
+
+void RunningWindow::drop(Client *client)
+{
+    // The notifier may be the one calling: it goes once it has returned.
+    client->notifier->setEnabled(false);
+    client->notifier->disconnect(this);
+    client->notifier->deleteLater();
+    ::close(client->fd);
+    m_clients.remove_if([client](const Client &each) { return &each == client; });
 }
 
 void RunningWindow::comeForward()
@@ -85,19 +259,14 @@ void RunningWindow::comeForward()
 
 bool RunningWindow::bringForward(int timeoutMs)
 {
-    const QString path = socketPath();
-    if (path.isEmpty())
+    const std::optional<sockaddr_un> address = addressOf(QFile::encodeName(socketPath()));
+    if (!address)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    const int fd = localSocket();
+    if (fd < 0)
         return false;
-    socket.write(kRaise + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
-    }
-    return socket.readLine() == kDone;
+    const bool done = connectTo(fd, *address, timeoutMs) && sendAll(fd, kRaise + '\n', timeoutMs)
+            && receiveLine(fd, timeoutMs) == kDone;
+    ::close(fd);
+    return done;
 }

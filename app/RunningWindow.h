@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
-class QLocalServer;
-class QLocalSocket;
+#include <list>
+
+class QSocketNotifier;
 class QWidget;
 
 // One Nidora per folder: the one that holds the folder listens on a local
@@ -29,9 +31,16 @@ public:
     static QString socketPath();
 
 private:
-    void answer(QLocalSocket *socket);
+    struct Client;
+
+    void acceptClients();
+    void readFrom(Client *client);
+    void drop(Client *client);
     void comeForward();
 
     QPointer<QWidget> m_window;
-    QLocalServer *m_server;
+    QByteArray m_path;   // the socket file, while this listens on it
+    int m_listener = -1;
+    QSocketNotifier *m_listening = nullptr;
+    std::list<Client> m_clients;
 };

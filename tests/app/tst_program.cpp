@@ -13,6 +13,7 @@
 #include "Label.h"
 #include "NidoraProgram.h"
 #include "ProgramRun.h"
+#include "RunningWindow.h"
 #include "Session.h"
 #include "NidoraTables.h"
 #include "Table.h"
@@ -32,11 +33,21 @@
 #include <QWidget>
 #include <QProcess>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -119,6 +130,55 @@ void closeWhenShown(bool *shown)
     g_onStart = [shown] { closeMainWindowWhenShown(shown); };
 }
 
+// A later start of the test's own making, on the running program's socket:
+// it says what it is told to, a piece at a time if need be.
+class Caller
+{
+public:
+    explicit Caller(const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= int(sizeof address.sun_path))
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Caller()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Caller(const Caller &) = delete;
+    Caller &operator=(const Caller &) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+    void say(const QByteArray &text) { ::send(m_fd, text.constData(), size_t(text.size()), MSG_NOSIGNAL); }
+
+    // What the program answered before it hung up, waiting for the event
+    // loop to get there; "(no hang-up)" while the line stays open.
+    QByteArray answer()
+    {
+        QByteArray got;
+        const bool hungUp = QTest::qWaitFor([&] {
+            char chunk[64];
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                got.append(chunk, n);
+            return n == 0 || (n < 0 && errno != EAGAIN);
+        }, 20000);
+        return hungUp ? got : QByteArray("(no hang-up)");
+    }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 class TestProgram : public QObject
@@ -135,6 +195,7 @@ private slots:
     void tableFilesHeldThroughLinks();
     void anotherProcessInSameFolder();
     void secondStartBringsTheFirstForward();
+    void runningProgramAnswersStartsAsTheyArrive();
 };
 
 void TestProgram::sessionCannotStart()
@@ -468,6 +529,78 @@ void TestProgram::secondStartBringsTheFirstForward()
     QVERIFY2(!socketMode.isEmpty(), "no socket in the runtime folder");
     QCOMPARE(QFileInfo(runtime.path()).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
     QCOMPARE(QDir(runtime.path()).entryList(QDir::System | QDir::Files), QStringList());
+}
+
+// Later starts reach the running program together: one that says "raise" a
+// piece at a time with a long silence in between, some that say something
+// else. The silence keeps no one waiting: a start meanwhile is answered and
+// the window comes forward; each other text is dropped unanswered; the slow
+// one is answered once its line ends. The socket is owner-only, and goes with
+// the program.
+void TestProgram::runningProgramAnswersStartsAsTheyArrive()
+{
+    TempWorkDir dir;
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString path = RunningWindow::socketPath();
+
+    const QList<QByteArray> others = {"hello\n", QByteArray(300, ' ') + "raise\n", QByteArray(300, 'x'), "ok\n"};
+    QList<QByteArray> othersAnswered;
+    bool connected = false, meanwhileAnswered = false, cameForward = false;
+    QByteArray slowAnswered;
+    mode_t mode = 0;
+    g_onStart = [&] {
+        whenMainWindowShown([&] {
+            struct stat info{};
+            if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+                mode = info.st_mode;
+            FNidora->showMinimized();
+            Caller slow(path);
+            slow.say("rai");
+            std::vector<std::unique_ptr<Caller>> callers;
+            for (const QByteArray &text : others) {
+                callers.push_back(std::make_unique<Caller>(path));
+                callers.back()->say(text);
+            }
+            connected = slow.connected()
+                    && std::all_of(callers.begin(), callers.end(), [](const auto &c) { return c->connected(); });
+
+            std::atomic<bool> done{false};
+            bool answered = false;
+            std::thread meanwhile([&] {
+                answered = RunningWindow::bringForward(20000);
+                done = true;
+            });
+            const bool returned = QTest::qWaitFor([&] { return done.load(); }, 30000);
+            meanwhile.join();
+            meanwhileAnswered = returned && answered;
+            cameForward = !FNidora->isMinimized();
+
+            for (const auto &caller : callers)
+                othersAnswered << caller->answer();
+            slow.say("se\n");
+            slowAnswered = slow.answer();
+            FNidora->close();
+        });
+    };
+    const int code = runProgram();
+    if (runtimeBefore.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+
+    QCOMPARE(code, 0);
+    QVERIFY(connected);
+    QVERIFY(meanwhileAnswered);
+    QVERIFY(cameForward);
+    QCOMPARE(othersAnswered, QList<QByteArray>(others.size(), QByteArray()));
+    QCOMPARE(slowAnswered, QByteArray("ok\n"));
+    QVERIFY(S_ISSOCK(mode));
+    QCOMPARE(mode & 07777, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_APPLESS_MAIN(TestProgram)
