@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
 #include <cmath>
@@ -20,11 +21,37 @@ const QHash<QString, QStringList> &substitutes()
     return table;
 }
 
+// The first of the free faces that is installed, by itself. A font that
+// names further families has Qt ask the system for every fallback of its
+// face when it is first loaded (a few million instructions for each face
+// and style at start); a font of one family asks only if a character is
+// ever missing from it. With none of them installed the whole list goes.
+QStringList installedFaces(const QString &face)
+{
+    static QHash<QString, QStringList> chosen;
+    const auto known = chosen.constFind(face);
+    if (known != chosen.constEnd())
+        return *known;
+    // The installed families as the system lists them: asking for each
+    // name (QFontDatabase::hasFamily) would have the system resolve it as
+    // an alias, which costs more than the search this spares.
+    static const QStringList installed = QFontDatabase::families();
+    QStringList families = substitutes().value(face, {face});
+    for (const QString &family : std::as_const(families)) {
+        if (installed.contains(family)) {
+            families = QStringList{family};
+            break;
+        }
+    }
+    chosen.insert(face, families);
+    return families;
+}
+
 } // namespace
 
 QFont formFont(const QString &face, int points, bool bold, bool italic)
 {
-    const QStringList families = substitutes().value(face, {face});
+    const QStringList families = installedFaces(face);
     QFont font(families.first());
     font.setFamilies(families);
     // Points at 96 dots per inch, rounded as the layouts' own system does:
