@@ -2,17 +2,16 @@
 
 #include "Dialogs.h"
 #include "PageView.h"
+#include "Printing.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,8 +32,8 @@ QString nativeFilter()
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QPrinter *printer, QWidget *parent)
-    : QMainWindow(parent), m_printer(printer)
+PreviewWindow::PreviewWindow(PrinterSource printer, QWidget *parent)
+    : QMainWindow(parent), m_printerSource(std::move(printer))
 {
     setWindowTitle(QStringLiteral("Print Preview"));
     // Closing the main window still ends the program while a preview is open.
@@ -249,22 +248,36 @@ void PreviewWindow::updateCommands()
 
 // ---- printer ---------------------------------------------------------------------------------
 
+ReportPrinter *PreviewWindow::printerOrWarning()
+{
+    QString failure;
+    ReportPrinter *printer = m_printerSource ? m_printerSource(&failure) : nullptr;
+    if (!printer)
+        warningBox(QStringLiteral("Stampa"), failure, this);
+    return printer;
+}
+
 void PreviewWindow::printerSetup()
 {
-    QPageSetupDialog dialog(m_printer, this);
-    dialog.setObjectName(QStringLiteral("printerSetupDialog"));
-    runModal(dialog);
+    ReportPrinter *printer = printerOrWarning();
+    if (!printer)
+        return;
+    const std::unique_ptr<QDialog> dialog = printer->pageSetupDialog(this);
+    runModal(*dialog);
 }
 
 void PreviewWindow::print()
 {
     if (m_document.pageCount() == 0)
         return;
-    QPrintDialog dialog(m_printer, this);
-    dialog.setMinMax(1, m_document.pageCount());
-    if (runModal(dialog) != QDialog::Accepted)
+    ReportPrinter *printer = printerOrWarning();
+    if (!printer)
         return;
-    m_document.print(*m_printer);
+    const std::unique_ptr<QDialog> dialog = printer->printDialog(m_document.pageCount(), this);
+    if (runModal(*dialog) != QDialog::Accepted)
+        return;
+    const ReportPrinter::Job job = printer->startJob();
+    m_document.print(*printer->device(), job.fromPage, job.toPage, job.copies);
 }
 
 // ---- files -----------------------------------------------------------------------------------------

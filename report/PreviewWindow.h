@@ -4,11 +4,12 @@
 #include "ReportDocument.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class PageView;
 class QAction;
 class QLabel;
-class QPrinter;
+class ReportPrinter;
 class QProgressBar;
 class QScrollArea;
 class QToolBar;
@@ -23,7 +24,11 @@ class PreviewWindow : public QMainWindow
 public:
     enum ZoomMode { ZoomFit, Zoom100, ZoomWidth };
 
-    explicit PreviewWindow(QPrinter *printer, QWidget *parent = nullptr);
+    // The printer of the report, asked for when first needed: nullptr and
+    // the message for the user when printing is not available.
+    using PrinterSource = std::function<ReportPrinter *(QString *failure)>;
+
+    explicit PreviewWindow(PrinterSource printer, QWidget *parent = nullptr);
 
     // Filling the preview while the report is produced.
     void beginDocument(const QSizeF &paperSize, const QString &title);
@@ -75,8 +80,9 @@ private:
     void showPage(int index);
     void applyZoom();
     void updateCommands();
+    ReportPrinter *printerOrWarning();
 
-    QPrinter *m_printer;
+    PrinterSource m_printerSource;
     ReportDocument m_document;
     QString m_title;
     QString m_fileName = QStringLiteral("Esami.pdf");

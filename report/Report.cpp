@@ -1,10 +1,8 @@
 #include "Report.h"
 
 #include "PreviewWindow.h"
+#include "Printing.h"
 #include "Table.h"
-
-#include <QPageLayout>
-#include <QPrinter>
 
 Report::Report(const QString &name, QObject *parent)
     : QObject(parent)
@@ -172,31 +170,26 @@ ReportDocument Report::render()
     return document;
 }
 
-QPrinter *Report::printer()
+ReportPrinter *Report::printer(QString *failure)
 {
     if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageLayout(QPageLayout(QPageSize(m_paperSize, QPageSize::Millimeter, QString(),
-                                                       QPageSize::FuzzyOrientationMatch),
-                                             QPageLayout::Portrait, m_margins, QPageLayout::Millimeter));
-        m_printer->setCopyCount(1);
-        m_printer->setPrintRange(QPrinter::AllPages);
-        m_printer->setDuplex(QPrinter::DuplexNone);
-        m_printer->setDocName(m_title);
+        if (PrintingModule *printing = Printing::module(failure))
+            m_printer = printing->newPrinter(m_paperSize, m_margins, m_title);
     }
     return m_printer.get();
 }
 
 void Report::preview()
 {
-    printer();
     if (m_preview) {
         m_preview->raise();
         m_preview->activateWindow();
         return;
     }
 
-    auto *window = new PreviewWindow(printer());
+    // The printer is made when the preview first needs it; the preview goes
+    // with the report (see the destructor).
+    auto *window = new PreviewWindow([this](QString *failure) { return printer(failure); });
     window->setObjectName(objectName() + QStringLiteral("Preview"));
     // Gone once closed; the program does not wait for it to end.
     window->setAttribute(Qt::WA_DeleteOnClose);

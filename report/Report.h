@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class QPrinter;
+class ReportPrinter;
 
 // A banded report over a table: a title band printed once at the top of the
 // first page, then a detail band for every record the table lets one reach,
@@ -58,8 +58,9 @@ public:
     ReportDocument render();
 
     // The printer the report goes to, prepared on first use: the page of the
-    // report, one copy, all pages, one-sided.
-    QPrinter *printer();
+    // report, one copy, all pages, one-sided. Without the printing module,
+    // nullptr and, in failure, the message for the user.
+    ReportPrinter *printer(QString *failure = nullptr);
 
     // Renders the report into its print preview, shows it and returns; the
     // preview lives on its own (printing and saving from its own commands)
@@ -78,7 +79,7 @@ private:
     QSizeF m_paperSize{210, 297};
     QMarginsF m_margins{10, 10, 10, 10};
     std::vector<std::unique_ptr<ReportBand>> m_bands;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<ReportPrinter> m_printer;
     QPointer<PreviewWindow> m_preview;
     QString m_fileName = QStringLiteral("Esami.pdf");
     int m_pageNumber = 0;

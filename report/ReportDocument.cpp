@@ -8,7 +8,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace {
 
@@ -40,30 +39,26 @@ QString ReportDocument::writePdf(const QString &fileName, const QString &title) 
     return SafeWrite::write(fileName, pdf(title));
 }
 
-void ReportDocument::print(QPrinter &printer) const
+void ReportDocument::print(QPagedPaintDevice &device, int fromPage, int toPage, int copies) const
 {
-    // Positions are measured from the paper's corner, not from the printable area.
-    printer.setFullPage(true);
-    int from = 0;
-    int to = pageCount() - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = qMax(from, printer.fromPage() - 1);
-        to = qMin(to, printer.toPage() > 0 ? printer.toPage() - 1 : to);
-    }
+    const int from = fromPage > 0 ? fromPage - 1 : 0;
+    const int to = toPage > 0 ? qMin(toPage - 1, pageCount() - 1) : pageCount() - 1;
     if (from > to)
         return;
-    paintPages(printer, from, to);
+    paintPages(device, from, to, qMax(copies, 1));
 }
 
-void ReportDocument::paintPages(QPagedPaintDevice &device, int from, int to) const
+void ReportDocument::paintPages(QPagedPaintDevice &device, int from, int to, int copies) const
 {
     QPainter painter;
     if (!painter.begin(&device))
         return;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            device.newPage();
-        m_pages.at(i).paint(painter);
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int i = from; i <= to; ++i) {
+            if (copy > 0 || i > from)
+                device.newPage();
+            m_pages.at(i).paint(painter);
+        }
     }
     painter.end();
 }

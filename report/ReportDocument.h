@@ -8,7 +8,6 @@
 #include <QVector>
 
 class QPagedPaintDevice;
-class QPrinter;
 
 // The pages of a rendered report and the paper they are laid out on. It is
 // what the preview shows, prints and saves: as PDF for anyone to read, or in
@@ -31,8 +30,9 @@ public:
     // else the message that names the file and the cause (any old file is
     // left as it was).
     QString writePdf(const QString &fileName, const QString &title = QString()) const;
-    // Prints the pages in the printer's page range (all when none is set).
-    void print(QPrinter &printer) const;
+    // Paints the pages fromPage to toPage (counted from 1; 0 for the first,
+    // or the last) on a printer's device, the whole range copies times.
+    void print(QPagedPaintDevice &device, int fromPage = 0, int toPage = 0, int copies = 1) const;
 
     // The program's own page format: suffix, and reading and writing it.
     static QString nativeSuffix() { return QStringLiteral("nrep"); }
@@ -44,7 +44,7 @@ public:
     bool load(const QString &fileName);
 
 private:
-    void paintPages(QPagedPaintDevice &device, int from, int to) const;
+    void paintPages(QPagedPaintDevice &device, int from, int to, int copies = 1) const;
 
     QSizeF m_paperSize{210, 297};
     QVector<ReportPage> m_pages;

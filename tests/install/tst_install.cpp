@@ -149,6 +149,8 @@ void TestInstall::filesInTheirPlaces()
         {"bin/nidora", "755"},
         {"bin/nidora-desktop", "755"},
         {"bin/enlister", "755"},
+        // Loaded by nidora the first time it prints.
+        {qEnvironmentVariable("NIDORA_PRINTING"), "644"},
         {"share/doc/nidora/copyright", "644"},
         {"share/doc/nidora/changelog.Debian.gz", "644"},
         {"share/doc/enlister/copyright", "644"},
@@ -462,12 +464,13 @@ void TestInstall::librarySearchPath_data()
     QTest::newRow("enlister, build tree") << qEnvironmentVariable("NIDORA_ENLISTER");
     QTest::newRow("nidora, installed") << installed(QStringLiteral("bin/nidora"));
     QTest::newRow("enlister, installed") << installed(QStringLiteral("bin/enlister"));
+    QTest::newRow("printing module, installed") << installed(qEnvironmentVariable("NIDORA_PRINTING"));
 }
 
 void TestInstall::librarySearchPath()
 {
     QFETCH(QString, program);
-    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QVERIFY2(QFileInfo(program).isFile(), qPrintable(program)); // a program, or the module
     const Run run = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), program}, QStringLiteral("binutils"));
     QVERIFY2(run.exitCode == 0, run.output.constData());
     // "0x...1d (RUNPATH)  Library runpath: [a:b]"

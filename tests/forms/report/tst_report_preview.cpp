@@ -3,10 +3,13 @@
 #include "DBEdit.h"
 #include "DBMemo.h"
 #include "DBText.h"
+#include "Dialogs.h"
 #include "F_Main.h"
 #include "F_Qresami.h"
 #include "PageView.h"
 #include "PreviewWindow.h"
+#include "Printing.h"
+#include "QtPrinting.h"
 #include "Report.h"
 #include "SmallDisk.h"
 #include "NidoraData.h"
@@ -24,6 +27,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
@@ -41,6 +45,7 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
     void printerSetupAndPrint();
+    void printingUnavailable();
     void previewOpenWhileMainWindowCloses();
 };
 
@@ -331,7 +336,8 @@ void TestReportPreview::printerSetupAndPrint()
     const QString printed = fixture.file(QStringLiteral("stampa.pdf"));
 
     fixture.printWithPreview([&](PreviewWindow *window) {
-        QPrinter *printer = control<Report>(FQresami, "QREsami")->printer();
+        auto *printer = dynamic_cast<QPrinter *>(control<Report>(FQresami, "QREsami")->printer()->device());
+        QVERIFY(printer);
         QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
         QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Portrait);
         QCOMPARE(printer->copyCount(), 1);
@@ -363,6 +369,33 @@ void TestReportPreview::printerSetupAndPrint()
         words << w.text;
     QVERIFY(words.contains(QStringLiteral("Esame1")));
     QVERIFY(words.contains(QStringLiteral("Esame3")));
+}
+
+// Without the printing module the preview still shows and saves its pages;
+// printer setup and printing each say why printing is not available.
+void TestReportPreview::printingUnavailable()
+{
+    ReportFixture fixture;
+    fixture.setPeriods(periodsOfWeek12(3));
+    fixture.selectWeek(12);
+    // Not linked in, and not beside this test program: the module is missing.
+    Printing::link(nullptr);
+    const auto relink = qScopeGuard([] { Printing::link(qtPrinting()); });
+    const QString saved = fixture.file(QStringLiteral("senza-stampa.pdf"));
+
+    fixture.printWithPreview([&](PreviewWindow *window) {
+        for (const char *command : {"printerSetup", "print"}) {
+            DialogAnswers::clear();
+            DialogAnswers::setNextWarningRead();
+            click(window, command);
+            const QString warning = DialogAnswers::lastWarning();
+            QVERIFY2(warning.startsWith(QStringLiteral("La stampa non è disponibile: manca il file \"")), qPrintable(warning));
+            QVERIFY2(warning.endsWith(QStringLiteral("/libnidora_printing.so\".")), qPrintable(warning));
+        }
+        QCOMPARE(window->document().pageCount(), 2);
+        QCOMPARE(window->saveReportAs(saved), QString());
+    });
+    QCOMPARE(pdfPageCount(saved), 2);
 }
 
 // The preview holds its pages, not the tables: the main window closes with it
