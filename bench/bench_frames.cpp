@@ -142,12 +142,18 @@ bool openPaintAndClose(const QString &name, const std::function<void()> &open,
 void Frame_SetupWindow(benchmark::State &state)
 {
     QAction *setup = Workspace::mainWindow()->findChild<QAction *>(QStringLiteral("ModificaAnalisi1"));
-    QPushButton *close = FParametri->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
     paint();
     bool painted = true;
+    // The window makes its controls when it is first shown: "Annulla" is
+    // looked for in the open window.
+    auto close = [](QWidget *window) {
+        if (auto *cancel = window->findChild<QPushButton *>(QStringLiteral("BitBtn2")))
+            cancel->click();
+        else
+            window->close();
+    };
     for (auto _ : state) {
-        painted &= openPaintAndClose(QStringLiteral("FParametri"), [setup] { setup->trigger(); },
-                                     [close](QWidget *) { close->click(); });
+        painted &= openPaintAndClose(QStringLiteral("FParametri"), [setup] { setup->trigger(); }, close);
         paint();
     }
     if (!painted)
