@@ -179,6 +179,35 @@ private:
     int m_fd = -1;
 };
 
+// A runtime folder of the user's own (owner-only) made XDG_RUNTIME_DIR for
+// the life of the object; the variable is put back as it was afterwards.
+class PrivateRuntimeFolder
+{
+public:
+    PrivateRuntimeFolder()
+        : m_before(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        m_ready = m_folder.isValid()
+                  && QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~PrivateRuntimeFolder()
+    {
+        if (m_before.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_before);
+    }
+    bool isReady() const { return m_ready; }
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_before;
+    bool m_ready = false;
+};
+
 } // namespace
 
 class TestProgram : public QObject
@@ -482,11 +511,8 @@ void TestProgram::secondStartBringsTheFirstForward()
     const QByteArray program = qgetenv("NIDORA_PROGRAM");
     QVERIFY2(QFileInfo(QString::fromLocal8Bit(program)).isExecutable(), program.constData());
     TempWorkDir dir;
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    PrivateRuntimeFolder runtime;
+    QVERIFY(runtime.isReady());
 
     bool minimised = false;
     bool cameForward = false;
@@ -517,10 +543,6 @@ void TestProgram::secondStartBringsTheFirstForward()
         });
     };
     const int code = runProgram();
-    if (runtimeBefore.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 
     QCOMPARE(code, 0);
     QVERIFY(minimised);
@@ -540,11 +562,8 @@ void TestProgram::secondStartBringsTheFirstForward()
 void TestProgram::runningProgramAnswersStartsAsTheyArrive()
 {
     TempWorkDir dir;
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    PrivateRuntimeFolder runtime;
+    QVERIFY(runtime.isReady());
     const QString path = RunningWindow::socketPath();
 
     const QList<QByteArray> others = {"hello\n", QByteArray(300, ' ') + "raise\n", QByteArray(300, 'x'), "ok\n"};
@@ -587,10 +606,6 @@ void TestProgram::runningProgramAnswersStartsAsTheyArrive()
         });
     };
     const int code = runProgram();
-    if (runtimeBefore.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
 
     QCOMPARE(code, 0);
     QVERIFY(connected);
